@@ -1,0 +1,46 @@
+// The packaged assets, read by file name from one folder. A file that is not
+// there is reported once on the debug log and to the asset observer, and the
+// caller gets an empty result it can go on with.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// Size of a decoded image; zero for a missing or broken one.
+struct ImageInfo {
+    int width = 0;
+    int height = 0;
+    bool ok = false;
+};
+
+/// Told of each asset that could not be found or read.
+using AssetObserver = std::function<void(std::string_view file)>;
+
+class Assets {
+public:
+    /// Sets the folder assets are read from.
+    static void set_root(std::string folder);
+    static const std::string& root();
+    /// The full path of an asset file.
+    static std::string full_path(std::string_view name);
+    /// Reads a whole asset; reports it and returns nothing when it is missing.
+    static std::optional<std::vector<unsigned char>> read(std::string_view name);
+    /// Reports a missing or unreadable asset (once per name).
+    static void report_missing(std::string_view name, std::string_view why = "not found");
+    /// Installs the observer of missing assets.
+    static void set_observer(AssetObserver observer);
+    /// Forgets the cached image sizes and the names already reported.
+    static void clear_caches();
+
+    /// The pixel size of an image file, read once and cached.
+    static const ImageInfo& image(const std::string& name);
+    /// Decodes an image to RGBA8 pixels (for front ends that draw); empty on failure.
+    static std::vector<unsigned char> decode_rgba(std::string_view name, int& width, int& height);
+};
+
+}  // namespace engine

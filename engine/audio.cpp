@@ -1,0 +1,54 @@
+#include "engine/audio.h"
+
+namespace engine {
+namespace {
+std::unique_ptr<AudioBackend>& slot() {
+    static std::unique_ptr<AudioBackend> backend = std::make_unique<RecordingAudio>();
+    return backend;
+}
+}  // namespace
+
+void RecordingAudio::record(AudioCall call) {
+    if (observer) observer(call);
+    calls.push_back(std::move(call));
+}
+
+void RecordingAudio::play_music(const std::string& file, bool loop) {
+    record({AudioCall::Op::play_music, file, loop, 0});
+}
+void RecordingAudio::pause_music() { record({AudioCall::Op::pause_music, {}, false, 0}); }
+void RecordingAudio::resume_music() { record({AudioCall::Op::resume_music, {}, false, 0}); }
+
+unsigned RecordingAudio::play_effect(const std::string& file, bool loop, float, float, float) {
+    const unsigned id = next_id_++;
+    if (loop) looping.insert(id);
+    record({AudioCall::Op::play, file, loop, id});
+    return id;
+}
+
+void RecordingAudio::stop_effect(unsigned id) {
+    looping.erase(id);
+    record({AudioCall::Op::stop, {}, false, id});
+}
+void RecordingAudio::pause_all_effects() { record({AudioCall::Op::pause_all, {}, false, 0}); }
+void RecordingAudio::resume_all_effects() { record({AudioCall::Op::resume_all, {}, false, 0}); }
+
+void Audio::set_backend(std::unique_ptr<AudioBackend> backend) {
+    slot() = backend ? std::move(backend) : std::make_unique<RecordingAudio>();
+}
+AudioBackend& Audio::backend() { return *slot(); }
+
+void Audio::play_background_music(const std::string& file, bool loop) {
+    backend().play_music(file, loop);
+}
+void Audio::pause_background_music() { backend().pause_music(); }
+void Audio::resume_background_music() { backend().resume_music(); }
+unsigned Audio::play_effect(const std::string& file, bool loop, float pitch, float pan,
+                            float gain) {
+    return backend().play_effect(file, loop, pitch, pan, gain);
+}
+void Audio::stop_effect(unsigned id) { backend().stop_effect(id); }
+void Audio::pause_all_effects() { backend().pause_all_effects(); }
+void Audio::resume_all_effects() { backend().resume_all_effects(); }
+
+}  // namespace engine

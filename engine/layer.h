@@ -1,0 +1,44 @@
+// Scenes and layers: a scene is the root of what is shown, a layer fills the
+// visible area and is what a screen derives from.
+#pragma once
+
+#include <string>
+
+#include "engine/node.h"
+
+namespace engine {
+
+/// The root of one screen's tree.
+class Scene : public Node {
+public:
+    static RefPtr<Scene> create();
+    NodeKind kind() const override { return NodeKind::scene; }
+
+protected:
+    Scene();
+};
+
+/// A node that covers the visible area and can own event listeners.
+class Layer : public Node {
+public:
+    ~Layer() override;
+    NodeKind kind() const override { return NodeKind::layer; }
+
+    /// Initialises the layer; false when it cannot be set up.
+    virtual bool init();
+
+    /// The screen class this layer is, for traces; empty for a plain layer.
+    const std::string& class_name() const { return class_name_; }
+    void set_class_name(std::string name) { class_name_ = std::move(name); }
+
+    /// Makes the next init() of any layer fail (for tests of that path).
+    static void fail_next_init();
+
+protected:
+    Layer();
+
+private:
+    std::string class_name_;
+};
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+#include "engine/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets.h"
+#include "engine/director.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+float radians(double degrees) { return static_cast<float>(degrees * kPi / 180.0); }
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// Blend factors the renderer understands; anything else falls back to normal blending.
+bool known_blend(int f) { return f == 0 || f == 1 || (f >= 768 && f <= 776); }
+
+}  // namespace
+
+ParticleConfig ParticleConfig::from_dict(const plist::Dict& d) {
+    using plist::number_or;
+    ParticleConfig c;
+    auto n = [&](std::string_view key, double fallback = 0) { return number_or(d, key, fallback); };
+    c.emitter_type = n("emitterType") == 1 ? 1 : 0;
+    c.max_particles = static_cast<int>(n("maxParticles"));
+    if (c.max_particles <= 0) c.max_particles = 1;
+    c.max_particles = std::min(c.max_particles, 5000);
+    c.duration = n("duration");
+    c.source_variance = {static_cast<float>(n("sourcePositionVariancex")),
+                         static_cast<float>(n("sourcePositionVariancey"))};
+    c.angle = n("angle");
+    c.angle_variance = n("angleVariance");
+    c.lifespan = n("particleLifespan");
+    if (c.lifespan <= 0) c.lifespan = 0.05;
+    c.lifespan_variance = n("particleLifespanVariance");
+    c.start_size = n("startParticleSize");
+    c.start_size_variance = n("startParticleSizeVariance");
+    c.finish_size = n("finishParticleSize");
+    c.finish_size_variance = n("finishParticleSizeVariance");
+    c.rotation_start = n("rotationStart");
+    c.rotation_start_variance = n("rotationStartVariance");
+    c.rotation_end = n("rotationEnd");
+    c.rotation_end_variance = n("rotationEndVariance");
+    static const char* const channels[4] = {"Red", "Green", "Blue", "Alpha"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string ch = channels[i];
+        c.start_color[i] = static_cast<float>(n("startColor" + ch));
+        c.start_color_variance[i] = static_cast<float>(n("startColorVariance" + ch));
+        c.finish_color[i] = static_cast<float>(n("finishColor" + ch));
+        c.finish_color_variance[i] = static_cast<float>(n("finishColorVariance" + ch));
+    }
+    c.blend_source = static_cast<int>(n("blendFuncSource", 770));
+    c.blend_destination = static_cast<int>(n("blendFuncDestination", 771));
+    if (!known_blend(c.blend_source) || !known_blend(c.blend_destination)) {
+        c.blend_source = 770;
+        c.blend_destination = 771;
+    }
+    // Textures are not premultiplied: the editor's (1, 771) means normal blending.
+    if (c.blend_source == 1 && c.blend_destination == 771) c.blend_source = 770;
+    c.speed = n("speed");
+    c.speed_variance = n("speedVariance");
+    c.gravity = {static_cast<float>(n("gravityx")), static_cast<float>(n("gravityy"))};
+    c.radial_accel = n("radialAcceleration");
+    c.radial_accel_variance = n("radialAccelVariance");
+    c.tangential_accel = n("tangentialAcceleration");
+    c.tangential_accel_variance = n("tangentialAccelVariance");
+    c.rotation_is_dir = n("rotationIsDir") != 0;
+    c.max_radius = n("maxRadius");
+    c.max_radius_variance = n("maxRadiusVariance");
+    c.min_radius = n("minRadius");
+    c.min_radius_variance = n("minRadiusVariance");
+    c.rotate_per_second = n("rotatePerSecond");
+    c.rotate_per_second_variance = n("rotatePerSecondVariance");
+    c.y_flipped = n("yCoordFlipped", 1) < 0 ? -1.0f : 1.0f;
+    c.texture_file = plist::text_or_empty(d, "textureFileName");
+    return c;
+}
+
+RefPtr<ParticleSystem> ParticleSystem::create(const std::string& file) {
+    RefPtr<ParticleSystem> system(new ParticleSystem());
+    system->file_ = file;
+    if (auto bytes = Assets::read(file)) {
+        plist::ParseResult parsed = plist::parse(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        if (parsed.root) {
+            system->configure(ParticleConfig::from_dict(*parsed.root));
+        } else {
+            log("particle file %s, line %d: %s", file.c_str(), parsed.line, parsed.error.c_str());
+            Assets::report_missing(file, "not a readable particle file");
+        }
+    }
+    return system;
+}
+
+RefPtr<ParticleSystem> ParticleSystem::create(const ParticleConfig& config, std::string file) {
+    RefPtr<ParticleSystem> system(new ParticleSystem());
+    system->file_ = std::move(file);
+    system->configure(config);
+    return system;
+}
+
+ParticleSystem::~ParticleSystem() {
+    if (Director* director = Director::existing()) director->remove_particle_system(this);
+}
+
+void ParticleSystem::configure(const ParticleConfig& config) {
+    config_ = config;
+    loaded_ = true;
+    active_ = true;
+    pool_.assign(static_cast<size_t>(config_.max_particles), Particle{});
+    Director::instance().add_particle_system(this);
+}
+
+float ParticleSystem::random_minus1_1() {
+    // xorshift32: cheap, and the same stream on every run.
+    random_state_ ^= random_state_ << 13;
+    random_state_ ^= random_state_ >> 17;
+    random_state_ ^= random_state_ << 5;
+    return static_cast<float>(random_state_ / 4294967295.0 * 2.0 - 1.0);
+}
+
+void ParticleSystem::spawn() {
+    const ParticleConfig& c = config_;
+    Particle& p = pool_[static_cast<size_t>(count_++)];
+    auto var = [this](double base, double variance) {
+        return static_cast<float>(base + variance * random_minus1_1());
+    };
+    p = Particle{};
+    p.total = p.remaining = std::max(0.0f, var(c.lifespan, c.lifespan_variance));
+    p.pos = {c.source_variance.x * random_minus1_1(), c.source_variance.y * random_minus1_1()};
+    const float a = radians(var(c.angle, c.angle_variance));
+    if (c.emitter_type == 0) {
+        const float speed = var(c.speed, c.speed_variance);
+        p.velocity = {std::cos(a) * speed, std::sin(a) * speed};
+        p.radial_accel = var(c.radial_accel, c.radial_accel_variance);
+        p.tangential_accel = var(c.tangential_accel, c.tangential_accel_variance);
+    } else {
+        p.angle = a;
+        p.angle_speed = radians(var(c.rotate_per_second, c.rotate_per_second_variance));
+        p.radius = var(c.max_radius, c.max_radius_variance);
+        const float end_radius = var(c.min_radius, c.min_radius_variance);
+        p.radius_speed = p.total > 0 ? (end_radius - p.radius) / p.total : 0;
+    }
+    p.size0 = std::max(0.0f, var(c.start_size, c.start_size_variance));
+    p.size1 = c.finish_size == -1 ? p.size0
+                                  : std::max(0.0f, var(c.finish_size, c.finish_size_variance));
+    p.size = p.size0;
+    for (int i = 0; i < 4; ++i) {
+        p.color0[i] = clamp01(var(c.start_color[i], c.start_color_variance[i]));
+        p.color1[i] = clamp01(var(c.finish_color[i], c.finish_color_variance[i]));
+        p.color[i] = p.color0[i];
+    }
+    p.rotation0 = var(c.rotation_start, c.rotation_start_variance);
+    p.rotation1 = var(c.rotation_end, c.rotation_end_variance);
+    if (c.emitter_type == 0 && c.rotation_is_dir) {
+        const float heading =
+            static_cast<float>(-std::atan2(p.velocity.y, p.velocity.x) * 180.0 / kPi);
+        p.rotation1 += heading - p.rotation0;
+        p.rotation0 = heading;
+    }
+    p.rotation = p.rotation0;
+}
+
+void ParticleSystem::update(float dt) {
+    if (!loaded_) return;
+    const ParticleConfig& c = config_;
+    if (active_) {
+        const double interval = c.lifespan / c.max_particles;
+        if (count_ < c.max_particles) emit_accumulator_ += dt;
+        while (count_ < c.max_particles && emit_accumulator_ > interval) {
+            spawn();
+            emit_accumulator_ -= interval;
+        }
+        elapsed_ += dt;
+        if (c.duration >= 0 && elapsed_ > c.duration) {
+            active_ = false;
+            elapsed_ = emit_accumulator_ = 0;
+        }
+    }
+    for (int i = 0; i < count_;) {
+        Particle& p = pool_[static_cast<size_t>(i)];
+        p.remaining -= dt;
+        if (p.remaining <= 0) {
+            p = pool_[static_cast<size_t>(--count_)];
+            continue;
+        }
+        if (c.emitter_type == 0) {
+            const float len = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
+            const Vec2 n = len > 0 ? Vec2{p.pos.x / len, p.pos.y / len} : Vec2{};
+            const Vec2 radial = n * p.radial_accel;
+            const Vec2 tangent = Vec2{-n.y, n.x} * p.tangential_accel;
+            p.velocity = p.velocity + (radial + tangent + c.gravity) * dt;
+            p.pos = p.pos + p.velocity * dt;
+        } else {
+            p.angle += p.angle_speed * dt;
+            p.radius += p.radius_speed * dt;
+            p.pos = {-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius};
+        }
+        const float k = p.total > 0 ? p.remaining / p.total : 0;
+        p.size = std::max(0.0f, p.size1 + (p.size0 - p.size1) * k);
+        for (int ch = 0; ch < 4; ++ch) p.color[ch] = p.color1[ch] + (p.color0[ch] - p.color1[ch]) * k;
+        p.rotation = p.rotation1 + (p.rotation0 - p.rotation1) * k;
+        ++i;
+    }
+}
+
+}  // namespace engine

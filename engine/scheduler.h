@@ -1,0 +1,50 @@
+// One-shot and repeating timers on nodes. The timer rule: arming a one-shot
+// timer that is still pending changes nothing (the first delay stands), and
+// timers that fall due in the same frame run in the order they were armed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/node.h"
+
+namespace engine {
+
+class Scheduler {
+public:
+    /// Arms a one-shot timer under the timer rule.
+    void schedule_once(Node* target, TimerKey key, std::function<void(float)> callback,
+                       float delay);
+    /// Starts a repeating timer; its first call comes one interval after arming.
+    void schedule_repeat(Node* target, TimerKey key, std::function<void(float)> callback,
+                         float interval);
+    /// Ends every timer of a node.
+    void unschedule_all(const Node* target);
+    /// True while a timer of that key is pending on the node.
+    bool is_scheduled(const Node* target, TimerKey key) const;
+    /// How many timers are pending.
+    size_t size() const;
+    /// Advances every timer by dt and fires the ones that fall due.
+    void update(double dt);
+    /// Drops everything.
+    void clear();
+
+private:
+    struct Timer {
+        Node* target;
+        TimerKey key;
+        std::function<void(float)> callback;
+        double delay;
+        double elapsed;
+        bool repeat;
+        bool alive;
+    };
+    Timer* find(const Node* target, TimerKey key) const;
+
+    // Kept in arming order; boxed so a callback that arms another timer
+    // cannot move the one that is running.
+    std::vector<std::unique_ptr<Timer>> timers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "engine/sprite.h"
+
+#include <memory>
+#include <unordered_map>
+
+#include "engine/assets.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+namespace engine {
+
+RefPtr<Sprite> Sprite::create(const std::string& image) {
+    RefPtr<Sprite> sprite(new Sprite());
+    sprite->set_image(image);
+    return sprite;
+}
+
+void Sprite::set_image(const std::string& image) {
+    image_ = image;
+    const ImageInfo& info = Assets::image(image);
+    set_content_size({static_cast<float>(info.width), static_cast<float>(info.height)});
+}
+
+namespace {
+
+// A loaded font file, kept for the life of the process.
+struct Font {
+    std::vector<unsigned char> bytes;
+    stbtt_fontinfo info{};
+    bool ok = false;
+};
+
+const Font& font(const std::string& file) {
+    static std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
+    auto& slot = fonts[file];
+    if (!slot) {
+        slot = std::make_unique<Font>();
+        if (auto bytes = Assets::read(file)) {
+            slot->bytes = std::move(*bytes);
+            const int offset = stbtt_GetFontOffsetForIndex(slot->bytes.data(), 0);
+            slot->ok = offset >= 0 && stbtt_InitFont(&slot->info, slot->bytes.data(), offset);
+            if (!slot->ok) Assets::report_missing(file, "not a readable TrueType font");
+        }
+    }
+    return *slot;
+}
+
+}  // namespace
+
+RefPtr<Label> Label::create_with_ttf(const std::string& text, const std::string& font_file,
+                                     float font_size) {
+    RefPtr<Label> label(new Label());
+    label->font_file_ = font_file;
+    label->font_size_ = font_size;
+    label->set_string(text);
+    return label;
+}
+
+void Label::set_string(const std::string& text) {
+    text_ = text;
+    measure();
+}
+
+void Label::measure() {
+    const Font& f = font(font_file_);
+    if (!f.ok) {
+        set_content_size({0, 0});
+        return;
+    }
+    const float scale = stbtt_ScaleForPixelHeight(&f.info, font_size_);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &gap);
+    int width = 0;
+    for (unsigned char ch : text_) {
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&f.info, ch, &advance, &bearing);
+        width += advance;
+    }
+    set_content_size({width * scale, (ascent - descent) * scale});
+}
+
+}  // namespace engine
