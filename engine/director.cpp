@@ -54,6 +54,10 @@ Size Director::visible_size() const { return view_ ? view_->visible_size() : Siz
 
 Vec2 Director::convert_to_gl(Vec2 view) const { return view_ ? view_->convert_to_gl(view) : view; }
 
+void Director::handle_touch(TouchPhase phase, int id, Vec2 view) {
+    dispatcher_.dispatch_touch(phase, Touch{id, view, convert_to_gl(view)});
+}
+
 Scene* Director::shown_scene() const { return fade_ ? fade_->shown() : running_.get(); }
 
 void Director::run_with_scene(RefPtr<Scene> scene) {

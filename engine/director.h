@@ -86,6 +86,10 @@ public:
     EventDispatcher& dispatcher() { return dispatcher_; }
     /// A view pixel position in GL space.
     Vec2 convert_to_gl(Vec2 view) const;
+    /// Delivers a touch event at a view pixel position (y down).
+    void handle_touch(TouchPhase phase, int id, Vec2 view);
+    /// Delivers a key press or release.
+    void handle_key(int key, bool pressed) { dispatcher_.dispatch_key(key, pressed); }
 
     /// Ends the actions, timers and listeners of a node that is going away.
     void forget_node(Node* node);

@@ -18,7 +18,9 @@ JniLookupObserver& lookup_observer() {
 }
 
 // Null names are bad input from the caller, not a reason to crash.
-const char* printable(const char* text) { return text != nullptr ? text : "(null)"; }
+const char* printable(const char* text) {
+    return text != nullptr ? text : "(null)";
+}
 
 void report_lookup(const char* method, const char* signature, bool found) {
     if (lookup_observer()) lookup_observer()(printable(method), printable(signature), found);
@@ -41,9 +43,13 @@ bool lookup_failed(JniMethodInfo& info, const char* method, const char* signatur
 
 }  // namespace
 
-void JniHelper::set_env(JNIEnv* env) { main_env() = env; }
+void JniHelper::set_env(JNIEnv* env) {
+    main_env() = env;
+}
 
-JNIEnv* JniHelper::env() { return main_env(); }
+JNIEnv* JniHelper::env() {
+    return main_env();
+}
 
 bool JniHelper::get_static_method_info(JniMethodInfo& info, const char* class_path,
                                        const char* method, const char* signature) {

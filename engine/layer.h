@@ -2,8 +2,11 @@
 // visible area and is what a screen derives from.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
+#include "engine/event_dispatcher.h"
 #include "engine/node.h"
 
 namespace engine {
@@ -33,6 +36,19 @@ public:
 
     /// Makes the next init() of any layer fail (for tests of that path).
     static void fail_next_init();
+
+    /// Touch handlers a listener bound to this layer calls; touch down claims
+    /// the touch when it returns true.
+    virtual bool on_touch_began(const Touch&) { return false; }
+    virtual void on_touch_moved(const Touch&) {}
+    virtual void on_touch_ended(const Touch&) {}
+    /// Key handler a key listener bound to this layer calls on release.
+    virtual void on_key_released(int) {}
+
+    /// Receives one named int member of a screen.
+    using IntVisitor = std::function<void(std::string_view name, int value)>;
+    /// Lists the screen's int members by name (for traces and tests).
+    virtual void visit_ints(const IntVisitor&) const {}
 
 protected:
     Layer();

@@ -1,0 +1,63 @@
+// A screen's layout as a table: one row a sprite, in creation order, giving
+// its member, node name, image, design position, z, scale and start state.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/sprite.h"
+#include "framework/design.h"
+#include "framework/pulse.h"
+
+namespace framework {
+
+/// Start-state flags of a layout row.
+enum RowFlags : unsigned {
+    kVisible = 0,
+    kHidden = 1u << 0,       // created hidden
+    kPulse = 1u << 1,        // runs the hint pulse from the start
+    kCentre = 1u << 2,       // placed at the centre of the screen (x and y ignored)
+    kScreenUnits = 1u << 3,  // x and y are screen units, used unchanged
+};
+
+/// One sprite of a screen S.
+template <class S>
+struct SpriteRow {
+    engine::Sprite* S::*member;
+    const char* name;
+    const char* image;
+    float x = 0;
+    float y = 0;
+    int z = 0;
+    unsigned flags = kVisible;
+    float scale = 1;  // f x ratios
+};
+
+/// Creates a sprite on screen `s`: named, placed at a design point, scaled by ratios, added at z.
+template <class S>
+engine::Sprite* add_sprite(S& s, const char* name, const char* image, float x, float y, int z,
+                           float scale = 1) {
+    engine::RefPtr<engine::Sprite> sprite = engine::Sprite::create(image);
+    sprite->set_name(name);
+    sprite->set_position(at(s, x, y));
+    scale_by_ratios(s, sprite.get(), scale);
+    s.add_child(sprite.get(), z);
+    return sprite.get();
+}
+
+/// Builds the rows in order and stores each sprite in its member.
+template <class S, std::size_t N>
+void build_layout(S& s, const SpriteRow<S> (&rows)[N]) {
+    for (const SpriteRow<S>& row : rows) {
+        engine::Sprite* sprite = add_sprite(s, row.name, row.image, row.x, row.y, row.z, row.scale);
+        if (row.flags & kCentre) {
+            sprite->set_position(s.visible_size.width / 2, s.visible_size.height / 2);
+        } else if (row.flags & kScreenUnits) {
+            sprite->set_position(row.x, row.y);
+        }
+        if (row.flags & kHidden) sprite->set_visible(false);
+        if (row.flags & kPulse) start_hint_pulse(s, sprite);
+        s.*(row.member) = sprite;
+    }
+}
+
+}  // namespace framework

@@ -1,0 +1,3 @@
+#include "framework/music.h"
+
+int MUSIC = 1;

@@ -1,0 +1,71 @@
+// The skeleton every screen repeats, as free functions: making the screen and
+// its scene, the two listeners, reading the touch point, pausing input, the
+// touch-up debug line and the screen's int members for the simulator.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+#include "engine/director.h"
+#include "engine/hooks.h"
+#include "engine/layer.h"
+#include "engine/log.h"
+
+namespace framework {
+
+/// Makes a screen: constructed zero-filled (every member starts 0 or null),
+/// then built by its init(); null when the build fails.
+template <class T>
+engine::RefPtr<T> create_screen(std::string_view screen_class) {
+    engine::RefPtr<T> screen(new T());
+    if (!screen->init()) {
+        engine::log("screen %.*s could not be built", static_cast<int>(screen_class.size()),
+                    screen_class.data());
+        return nullptr;
+    }
+    screen->set_class_name(std::string(screen_class));
+    if (engine::hooks().screen_constructed) engine::hooks().screen_constructed(*screen);
+    return screen;
+}
+
+/// A screen class's scene factory: a new scene holding a new screen at z 0.
+template <class T>
+engine::RefPtr<engine::Scene> scene_of(std::string_view screen_class) {
+    engine::RefPtr<T> screen = create_screen<T>(screen_class);
+    if (!screen) return nullptr;
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    scene->add_child(screen.get(), 0);
+    return scene;
+}
+
+/// Registers a key listener that hands key releases to the screen's handler.
+void listen_for_keys(engine::Layer* screen);
+/// Registers a single-touch, non-swallowing listener bound to the screen's handlers.
+void listen_for_touches(engine::Layer* screen);
+
+/// Where a touch is, in the screen's own coordinates.
+engine::Vec2 touch_location(const engine::Layer* screen, const engine::Touch& touch);
+/// The touch-up debug line "x==>%f,y==>%f".
+void log_touch_up(engine::Vec2 point);
+
+/// Pauses every listener of the screen; events meanwhile are dropped.
+void pause_input(engine::Layer* screen);
+/// Resumes them, however many pauses came before.
+void resume_input(engine::Layer* screen);
+
+/// One int member of a screen S, by name.
+template <class S>
+struct IntMember {
+    const char* name;
+    int S::*member;
+};
+
+/// Hands each listed int member of a screen to the visitor.
+template <class S>
+void visit_int_members(const S& screen, const engine::Layer::IntVisitor& visit,
+                       std::initializer_list<IntMember<S>> members) {
+    for (const IntMember<S>& m : members) visit(m.name, screen.*(m.member));
+}
+
+}  // namespace framework
