@@ -36,11 +36,14 @@ void EventDispatcher::remove_listeners(const Node* target) {
     for (auto& l : listeners_) {
         if (l->target_ == target) l->removed_ = true;
     }
-    if (dispatching_ == 0) {
-        listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                        [](const auto& l) { return l->removed_; }),
-                         listeners_.end());
-    }
+    compact();
+}
+
+void EventDispatcher::compact() {
+    if (dispatching_ != 0) return;
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [](const auto& l) { return l->removed_; }),
+                     listeners_.end());
 }
 
 void EventDispatcher::pause_target(const Node* target) {
@@ -116,7 +119,7 @@ void EventDispatcher::dispatch_touch(TouchPhase phase, const Touch& touch) {
         if (handler) handler(touch);
     }
     --dispatching_;
-    if (dispatching_ == 0) remove_listeners(nullptr);
+    compact();
 }
 
 void EventDispatcher::dispatch_key(int key, bool pressed) {
@@ -132,7 +135,7 @@ void EventDispatcher::dispatch_key(int key, bool pressed) {
         if (handler) handler(key);
     }
     --dispatching_;
-    if (dispatching_ == 0) remove_listeners(nullptr);
+    compact();
 }
 
 void EventDispatcher::clear() { listeners_.clear(); }

@@ -89,6 +89,8 @@ public:
 private:
     // Listeners of the running scene, topmost node first.
     void collect_candidates();
+    // Drops removed listeners, unless an event is being delivered.
+    void compact();
 
     std::vector<RefPtr<EventListener>> listeners_;
     std::vector<EventListener*> candidates_;
