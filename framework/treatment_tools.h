@@ -1,0 +1,85 @@
+// The treatment tools that work through stand-ins: a tray picture that hides
+// while a longer held picture follows the finger, particle effects used as a
+// tool's working point, and the endoscope whose laser fades a patch of dirt.
+#pragma once
+
+#include "engine/particle_system.h"
+#include "engine/sprite.h"
+#include "framework/design.h"
+#include "framework/feedback.h"
+#include "framework/hit.h"
+
+namespace framework {
+
+/// Creates a particle effect on screen `s`: named, at a design point, scaled
+/// uniformly by the height ratio, added at z, optionally hidden.
+template <class S>
+engine::ParticleSystem* add_effect(S& s, const char* name, const char* file, float x, float y,
+                                   int z, bool hidden = false) {
+    engine::RefPtr<engine::ParticleSystem> effect = engine::ParticleSystem::create(file);
+    effect->set_name(name);
+    effect->set_position(at(s, x, y));
+    // An effect has no width to keep: the second scale replaces the first.
+    effect->set_scale(s.width_ratio);
+    effect->set_scale(s.height_ratio);
+    s.add_child(effect.get(), z);
+    if (hidden) effect->set_visible(false);
+    return effect.get();
+}
+
+/// The tray picture hides and the held picture follows the finger at a design
+/// offset, above the tray.
+template <class S>
+void follow_with_held(S& s, engine::Node* tray, engine::Node* held, float dx, float dy) {
+    tray->set_visible(false);
+    held->set_visible(true);
+    s.reorder_child(held, 10);
+    held->set_position(offset_from_touch(s, dx, dy));
+}
+
+/// The held picture goes off screen and the tray picture, which never left its
+/// home, shows again.
+template <class S>
+void put_back_held(S& s, engine::Node* tray, engine::Node* held) {
+    tray->set_visible(true);
+    held->set_visible(false);
+    park(s, held);
+}
+
+/// What one move of the endoscope did to the dirt.
+enum class LaserPass {
+    missed,   // the laser point is off the dirt
+    faded,    // the dirt is 3 fainter
+    cleared,  // this pass took the dirt to 0: time for the reward
+    finished, // the dirt was already gone: the next task may open
+};
+
+/// One move of the held endoscope of screen `s` (members `endoscope_tool`,
+/// `endoscope_held`, `laser_effect`, `mask_sound_id`, `mask_sound_playing`)
+/// against a patch of dirt. "Mask.mp3" loops from the first contact of a drag.
+template <class S>
+LaserPass move_endoscope(S& s, engine::Node* dirt) {
+    follow_with_held(s, s.endoscope_tool, s.endoscope_held, 0, -250);
+    s.laser_effect->set_position(offset_from_touch(s, 100, 210));
+    s.laser_effect->set_visible(true);
+    if (!meets(s.laser_effect, dirt)) return LaserPass::missed;
+    start_looping(s.mask_sound_id, s.mask_sound_playing, "Mask.mp3");
+    if (dirt->opacity() <= 1) {
+        dirt->set_opacity(0);
+        return LaserPass::finished;
+    }
+    dirt->set_opacity(dirt->opacity() - 3);
+    return dirt->opacity() == 0 ? LaserPass::cleared : LaserPass::faded;
+}
+
+/// Lifting the endoscope: the laser goes off screen still shown, the tool is
+/// free again and its loop stops. The dirt keeps the opacity it reached.
+template <class S>
+void drop_endoscope(S& s) {
+    put_back_held(s, s.endoscope_tool, s.endoscope_held);
+    park(s, s.laser_effect);
+    s.held_tool = 0;
+    stop_looping(s.mask_sound_id, s.mask_sound_playing);
+}
+
+}  // namespace framework

@@ -1,0 +1,106 @@
+// Patient 2's heart treatment: a marking tool touches four points, the
+// scissors cut them, two studs are set and cream goes on four spots.
+#pragma once
+
+#include "engine/layer.h"
+#include "engine/particle_system.h"
+#include "engine/sprite.h"
+
+class Level_Screen_23 : public engine::Layer {
+public:
+    /// A new scene holding a new heart treatment screen.
+    static engine::RefPtr<engine::Scene> scene();
+
+    bool init() override;
+    bool on_touch_began(const engine::Touch& touch) override;
+    void on_touch_moved(const engine::Touch& touch) override;
+    void on_touch_ended(const engine::Touch& touch) override;
+    void on_key_released(int key) override;
+    void visit_ints(const IntVisitor& visit) const override;
+
+    /// Cream at spot 1 (to 4): input pauses while the tube is tipped over the spot.
+    void cream_1_method();
+    void cream_2_method();
+    void cream_3_method();
+    void cream_4_method();
+
+    /// The scissors open again after a cut.
+    void scissor_method(float dt);
+    /// The cream of spot 1 (to 3) shows and the tube can be moved on.
+    void cream_1_show(float dt);
+    void cream_2_show(float dt);
+    void cream_3_show(float dt);
+    /// The last cream shows and the tube goes back to the tray for good.
+    void cream_4_show(float dt);
+    /// Fades to the closing screen.
+    void next_screen(float dt);
+
+    /// The button sound of a picked tool.
+    void sound_method();
+    /// The completion stars, kept in `clean_stars`.
+    void ParticalCleanStars();
+
+    engine::Vec2 touch_point;
+    engine::Size visible_size;
+    float width_ratio = 0;
+    float height_ratio = 0;
+    int held_tool = 0;
+    int step = 0;
+
+    engine::Sprite* background = nullptr;
+    engine::Sprite* heart = nullptr;
+    engine::Sprite* heart_layer_4 = nullptr;
+    engine::Sprite* heart_layer_2 = nullptr;
+    engine::Sprite* heart_layer_3 = nullptr;
+    engine::Sprite* tool_tray = nullptr;
+    engine::Sprite* tool_1 = nullptr;
+    engine::Sprite* scissors_tool = nullptr;
+    engine::Sprite* scissors_open = nullptr;
+    engine::Sprite* scissors_tip = nullptr;
+    engine::Sprite* tool_3 = nullptr;
+    engine::Sprite* tool_4 = nullptr;
+    engine::Sprite* cream_tube = nullptr;
+    engine::Sprite* cream_tip = nullptr;
+    engine::Sprite* tool_1_mark_1 = nullptr;
+    engine::Sprite* tool_1_mark_2 = nullptr;
+    engine::Sprite* tool_1_mark_3 = nullptr;
+    engine::Sprite* tool_1_mark_4 = nullptr;
+    engine::Sprite* cut_1 = nullptr;
+    engine::Sprite* cut_2 = nullptr;
+    engine::Sprite* cut_3 = nullptr;
+    engine::Sprite* cut_4 = nullptr;
+    engine::Sprite* stud_3 = nullptr;
+    engine::Sprite* stud_4 = nullptr;
+    engine::Sprite* cream_spot_1 = nullptr;
+    engine::Sprite* cream_spot_2 = nullptr;
+    engine::Sprite* cream_spot_3 = nullptr;
+    engine::Sprite* cream_spot_4 = nullptr;
+    engine::Sprite* marker_dot = nullptr;
+    engine::Sprite* stud_dot_3 = nullptr;
+    engine::Sprite* stud_dot_4 = nullptr;
+    engine::Sprite* tool_1_tip = nullptr;
+    engine::Sprite* target_dot_1 = nullptr;
+    engine::Sprite* target_dot_2 = nullptr;
+    engine::Sprite* target_dot_3 = nullptr;
+    engine::Sprite* target_dot_4 = nullptr;
+    int tool_1_hits = 0;
+    int cut_hits = 0;
+    int cream_hits = 0;
+    engine::ParticleSystem* clean_stars = nullptr;
+
+private:
+    /// Puts tray tool k (the tool of step k) back on its home position.
+    void go_home(int tool);
+    /// `tool_1` has touched point k, the one due.
+    void mark_point(int point);
+    /// The scissors have cut at point k, the one due.
+    void cut_point(int point);
+    /// Tool 3 or 4 has reached its stud dot.
+    void set_stud(int tool);
+    /// The cream tip has reached spot k, the one due.
+    void apply_cream(int spot);
+    /// The common part of the cream methods: pause, tip the tube, arm the show.
+    void start_cream(int spot);
+    /// The common part of the first three show callbacks.
+    void show_cream(int spot);
+};

@@ -1,0 +1,25 @@
+// What the simulator reports about a screen: its nodes and its state, read
+// straight from the engine's node tree and event dispatcher.
+#pragma once
+
+#include <string_view>
+
+#include "engine/layer.h"
+#include "sim/trace.h"
+
+namespace sim {
+
+/// The screen class a scene shows: its first child that is a named layer.
+std::string_view screen_of(engine::Scene& scene);
+
+/// Writes a `node` event for one node of a screen, in the screen's coordinates.
+void trace_node(Trace& trace, engine::Node& node, const engine::Layer& screen);
+/// Writes a `node` event for every node of a screen, the screen too, in drawing order.
+void trace_tree(Trace& trace, engine::Layer& screen);
+/// Writes the `state` event of a screen; null stands for no screen at all.
+void trace_state(Trace& trace, engine::Layer* screen);
+
+/// The first node of that name in a subtree (the root included), or null.
+engine::Node* find_node(engine::Node& root, std::string_view name);
+
+}  // namespace sim

@@ -1,0 +1,81 @@
+// Reading script lines: what each command takes and what counts as malformed.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <variant>
+
+#include "sim/script.h"
+
+namespace {
+
+using Kind = sim::Command::Kind;
+
+struct GoodCase {
+    const char* line;
+    Kind kind;
+    double x = 0, y = 0, x2 = 0, y2 = 0;
+    int touch_id = 0;
+    std::int64_t count = 0;
+    const char* name = "";
+};
+
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.line; }
+
+class GoodLine : public testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodLine, IsRead) {
+    const GoodCase& c = GetParam();
+    const auto parsed = sim::parse_line(c.line);
+    ASSERT_TRUE(std::holds_alternative<sim::Command>(parsed)) << std::get<sim::ParseError>(parsed).why;
+    const sim::Command& cmd = std::get<sim::Command>(parsed);
+    EXPECT_EQ(cmd.kind, c.kind);
+    EXPECT_DOUBLE_EQ(cmd.x, c.x);
+    EXPECT_DOUBLE_EQ(cmd.y, c.y);
+    EXPECT_DOUBLE_EQ(cmd.x2, c.x2);
+    EXPECT_DOUBLE_EQ(cmd.y2, c.y2);
+    EXPECT_EQ(cmd.touch_id, c.touch_id);
+    EXPECT_EQ(cmd.count, c.count);
+    EXPECT_EQ(cmd.name, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GoodLine,
+    testing::Values(GoodCase{"", Kind::nothing}, GoodCase{"   \t", Kind::nothing},
+                    GoodCase{"# just a comment", Kind::nothing}, GoodCase{"\r", Kind::nothing},
+                    GoodCase{"down 550.33 325.39", Kind::down, 550.33, 325.39},
+                    GoodCase{"  move -12.5 .5 3  # second finger", Kind::move, -12.5, 0.5, 0, 0, 3},
+                    GoodCase{"up +3 -4\r", Kind::up, 3, -4},
+                    GoodCase{"cancel 1e2 2E-1", Kind::cancel, 100, 0.2},
+                    GoodCase{"moves 0 0 10 20 5 -1", Kind::moves, 0, 0, 10, 20, -1, 5},
+                    GoodCase{"moves 1 2 3 4 0", Kind::moves, 1, 2, 3, 4, 0, 0},
+                    GoodCase{"key back", Kind::key, 0, 0, 0, 0, 0, 6},
+                    GoodCase{"key 4", Kind::key, 0, 0, 0, 0, 0, 4},
+                    GoodCase{"wait 2.5", Kind::wait, 0, 0, 0, 0, 0, 150},
+                    GoodCase{"wait 0.0083", Kind::wait, 0, 0, 0, 0, 0, 0},
+                    GoodCase{"wait 0.0084", Kind::wait, 0, 0, 0, 0, 0, 1},
+                    GoodCase{"wait 0.025", Kind::wait, 0, 0, 0, 0, 0, 2},
+                    GoodCase{"frames 7", Kind::frames, 0, 0, 0, 0, 0, 7},
+                    GoodCase{"frames 0", Kind::frames},
+                    GoodCase{"background", Kind::background}, GoodCase{"foreground", Kind::foreground},
+                    GoodCase{"state", Kind::state}, GoodCase{"tree#all of it", Kind::tree},
+                    GoodCase{"get bp_tool", Kind::get, 0, 0, 0, 0, 0, 0, "bp_tool"}));
+
+class BadLine : public testing::TestWithParam<const char*> {};
+
+TEST_P(BadLine, IsMalformed) {
+    const auto parsed = sim::parse_line(GetParam());
+    ASSERT_TRUE(std::holds_alternative<sim::ParseError>(parsed));
+    EXPECT_FALSE(std::get<sim::ParseError>(parsed).why.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadLine,
+                         testing::Values("fly 1 2", "Down 1 2", "down", "down 1", "down 1 2 3 4", "down a 2",
+                                         "down 1 2 1.5", "down 1..2 3", "down - 3", "down . 3", "down inf 0",
+                                         "down nan 0", "down 0x10 0", "down 1e 0", "move 1,5 2",
+                                         "moves 0 0 1 1", "moves 0 0 1 1 -2", "moves 0 0 1 1 2.5",
+                                         "key", "key home", "key 1 2", "key 99999999999", "wait", "wait -1",
+                                         "wait soon", "wait 1 2", "frames", "frames -1", "frames 1.5",
+                                         "get", "get a b", "state now", "tree 1", "background 1",
+                                         "down 1 2 99999999999"));
+
+}  // namespace
