@@ -2,9 +2,11 @@
 
 namespace engine {
 namespace {
+// Never destroyed: screens stop their looping effects as they are released,
+// which can be as late as the process winding down its statics.
 std::unique_ptr<AudioBackend>& slot() {
-    static std::unique_ptr<AudioBackend> backend = std::make_unique<RecordingAudio>();
-    return backend;
+    static auto* backend = new std::unique_ptr<AudioBackend>(std::make_unique<RecordingAudio>());
+    return *backend;
 }
 }  // namespace
 

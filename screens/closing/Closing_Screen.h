@@ -62,10 +62,12 @@ public:
     engine::Sprite* cut_stage_2 = nullptr;
     engine::Sprite* cut_stage_3 = nullptr;
     engine::Sprite* cut_stage_4 = nullptr;
+    // The sprite that swings in as each stitch is made; null until then.
     engine::Sprite* stitch_1 = nullptr;
     engine::Sprite* stitch_2 = nullptr;
     engine::Sprite* stitch_3 = nullptr;
     engine::Sprite* stitch_4 = nullptr;
+    // The stitch points, top to bottom, and the top of the wound: unseen markers.
     engine::Sprite* stitch_target_1 = nullptr;
     engine::Sprite* stitch_target_2 = nullptr;
     engine::Sprite* stitch_target_3 = nullptr;
@@ -73,6 +75,7 @@ public:
     engine::Sprite* bandage_target = nullptr;
     engine::Sprite* needle_tool = nullptr;
     engine::Sprite* bandage_roll = nullptr;
+    // The bandage as laid on the wound; no height until the roll unrolls it.
     engine::Sprite* bandage_strip = nullptr;
     engine::ParticleSystem* clean_stars = nullptr;
 };
