@@ -4,7 +4,9 @@
 
 namespace framework::examination {
 
-void contact_sound() { play_sound("MakeUp_Items.mp3"); }
+void contact_sound() {
+    play_sound("MakeUp_Items.mp3");
+}
 
 std::vector<std::string> numbered_frames(const char* pattern, int first, int last) {
     std::vector<std::string> frames;

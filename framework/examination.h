@@ -176,8 +176,8 @@ void show_heart_scan(S& s) {
     forget(s.overlay_back);
     forget(s.overlay_front);
     s.overlay_back = add_sprite(s, "overlay_back", "Heart_View_Scener.png", 635.59f, 596.86f, 0);
-    s.overlay_front = add_sprite(s, "overlay_front", "Heart_View_Scener_animation_01.png",
-                                 636.58f, 607.84f, 0);
+    s.overlay_front =
+        add_sprite(s, "overlay_front", "Heart_View_Scener_animation_01.png", 636.58f, 607.84f, 0);
     s.overlay_front->run_action(engine::repeat_forever(engine::frame_animation(
         numbered_frames("Heart_View_Scener_animation_0%d.png", 1, 7), 0.6, 2)));
 }

@@ -27,6 +27,10 @@ void stop_looping(unsigned id, int& playing) {
 engine::ParticleSystem* completion_stars(engine::Layer* screen, float width_ratio,
                                          float height_ratio, float x, float y) {
     play_sound("level omplete sound.mp3");
+    // Earlier bursts stay in the tree, but the name goes with the newest one.
+    for (const auto& child : screen->children()) {
+        if (child->name() == "clean_stars") child->set_name({});
+    }
     auto stars = engine::ParticleSystem::create("ClearStars.plist");
     stars->set_name("clean_stars");
     stars->set_position(width_ratio * x, height_ratio * y);

@@ -17,6 +17,7 @@ enum RowFlags : unsigned {
     kPulse = 1u << 1,        // runs the hint pulse from the start
     kCentre = 1u << 2,       // placed at the centre of the screen (x and y ignored)
     kScreenUnits = 1u << 3,  // x and y are screen units, used unchanged
+    kTransparent = 1u << 4,  // created at opacity 0, to be faded in later
 };
 
 /// One sprite of a screen S.
@@ -44,6 +45,14 @@ engine::Sprite* add_sprite(S& s, const char* name, const char* image, float x, f
     return sprite.get();
 }
 
+/// Gives a new sprite the start state of its flags (hidden, transparent, pulsing).
+template <class S>
+void set_start_state(const S& s, engine::Sprite* sprite, unsigned flags) {
+    if (flags & kHidden) sprite->set_visible(false);
+    if (flags & kTransparent) sprite->set_opacity(0);
+    if (flags & kPulse) start_hint_pulse(s, sprite);
+}
+
 /// Builds the rows in order and stores each sprite in its member.
 template <class S, std::size_t N>
 void build_layout(S& s, const SpriteRow<S> (&rows)[N]) {
@@ -54,8 +63,7 @@ void build_layout(S& s, const SpriteRow<S> (&rows)[N]) {
         } else if (row.flags & kScreenUnits) {
             sprite->set_position(row.x, row.y);
         }
-        if (row.flags & kHidden) sprite->set_visible(false);
-        if (row.flags & kPulse) start_hint_pulse(s, sprite);
+        set_start_state(s, sprite, row.flags);
         s.*(row.member) = sprite;
     }
 }

@@ -3,6 +3,8 @@
 // tool's working point, and the endoscope whose laser fades a patch of dirt.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "framework/design.h"
@@ -25,6 +27,23 @@ engine::ParticleSystem* add_effect(S& s, const char* name, const char* file, flo
     s.add_child(effect.get(), z);
     if (hidden) effect->set_visible(false);
     return effect.get();
+}
+
+/// Touch down on a tray whose tool k (from 1) belongs to step k: the open
+/// step's tool, when the touch is on it, is picked with the button sound, its
+/// hint pulse stopping at whatever size it had reached, and raised to z.
+/// Every tool is tested on its own, not as a chain of alternatives.
+template <class S, std::size_t N>
+void pick_step_tool(S& s, engine::Sprite* S::*const (&tools)[N], int z = 10) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const int k = static_cast<int>(i) + 1;
+        engine::Sprite* tool = s.*tools[i];
+        if (s.step != k || !contains(tool, s.touch_point)) continue;
+        s.sound_method();
+        tool->stop_all_actions();
+        s.reorder_child(tool, z);
+        s.held_tool = k;
+    }
 }
 
 /// The tray picture hides and the held picture follows the finger at a design
@@ -54,6 +73,17 @@ enum class LaserPass {
     finished, // the dirt was already gone: the next task may open
 };
 
+/// One counted pass over a patch of dirt that fades it by `amount`: a patch at
+/// 1 or less is set to 0 and is already gone.
+inline LaserPass fade_pass(engine::Node* dirt, int amount) {
+    if (dirt->opacity() <= 1) {
+        dirt->set_opacity(0);
+        return LaserPass::finished;
+    }
+    dirt->set_opacity(dirt->opacity() - amount);
+    return dirt->opacity() == 0 ? LaserPass::cleared : LaserPass::faded;
+}
+
 /// One move of the held endoscope of screen `s` (members `endoscope_tool`,
 /// `endoscope_held`, `laser_effect`, `mask_sound_id`, `mask_sound_playing`)
 /// against a patch of dirt. "Mask.mp3" loops from the first contact of a drag.
@@ -64,12 +94,7 @@ LaserPass move_endoscope(S& s, engine::Node* dirt) {
     s.laser_effect->set_visible(true);
     if (!meets(s.laser_effect, dirt)) return LaserPass::missed;
     start_looping(s.mask_sound_id, s.mask_sound_playing, "Mask.mp3");
-    if (dirt->opacity() <= 1) {
-        dirt->set_opacity(0);
-        return LaserPass::finished;
-    }
-    dirt->set_opacity(dirt->opacity() - 3);
-    return dirt->opacity() == 0 ? LaserPass::cleared : LaserPass::faded;
+    return fade_pass(dirt, 3);
 }
 
 /// Lifting the endoscope: the laser goes off screen still shown, the tool is

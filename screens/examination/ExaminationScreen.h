@@ -133,8 +133,8 @@ const framework::SpriteRow<ExaminationScreen<Screen>> kBodyZones[] = {
 // the start; the button and the later marker wait off screen.
 template <class Screen>
 const framework::SpriteRow<ExaminationScreen<Screen>> kCuff[] = {
-    {&ExaminationScreen<Screen>::start_marker, "start_marker", "red-dot.png", 541.74f, 425.14f,
-     150, framework::kPulse},
+    {&ExaminationScreen<Screen>::start_marker, "start_marker", "red-dot.png", 541.74f, 425.14f, 150,
+     framework::kPulse},
     {&ExaminationScreen<Screen>::bp_button, "bp_button", "red-dot.png", 2000, 2000, 150},
     {&ExaminationScreen<Screen>::target_marker, "target_marker", "red-dot.png", 2000, 2000, 150},
     {&ExaminationScreen<Screen>::bp_tool, "bp_tool", "Blood-_presure_tool.png", kBpHome.x,
@@ -243,14 +243,15 @@ void ExaminationScreen<Screen>::on_touch_moved(const engine::Touch& touch) {
 
 template <class Screen>
 void ExaminationScreen<Screen>::move_cuff() {
-    framework::examination::follow(*this, bp_tool);
+    namespace exam = framework::examination;
+    exam::follow(*this, bp_tool);
     if (!framework::meets(bp_tool, target_zone_1)) return;
     // The cuff stays in the hand: every further move over the spot places it
     // again, with its sound, and starts one more pulse on the button.
-    framework::examination::touch_patient(*this);
+    exam::touch_patient(*this);
     bp_tool->set_visible(false);
-    framework::examination::place(*this, bp_cuff, {594.65f, 333.29f});
-    framework::examination::place(*this, bp_button, {660.55f, 223.47f});
+    exam::place(*this, bp_cuff, {594.65f, 333.29f});
+    exam::place(*this, bp_button, {660.55f, 223.47f});
     start_marker->stop_all_actions();
     framework::park(*this, start_marker);
     framework::start_hint_pulse(*this, bp_button);
@@ -356,7 +357,5 @@ void ExaminationScreen<Screen>::sound_method() {
 
 template <class Screen>
 void ExaminationScreen<Screen>::ParticalCleanStars() {
-    // Earlier bursts play on in the tree; only the newest answers to the name.
-    framework::examination::forget(clean_stars);
     clean_stars = framework::completion_stars(this, width_ratio, height_ratio);
 }

@@ -6,11 +6,13 @@ namespace exam = framework::examination;
 
 constexpr exam::Spot kThermometerHome{260.20f, 75.72f};
 
+// The hidden spots of the cuff on the arm and of the thermometer at the lips.
 const framework::SpriteRow<Level_Screen_1> kZones[] = {
     {&Level_Screen_1::target_zone_1, "target_zone_1", "pimple_dott.png", 539.74f, 423.15f, -1},
     {&Level_Screen_1::target_zone_2, "target_zone_2", "pimple_dott.png", 396.98f, 616.83f, -1},
 };
 
+// The thermometer in the tray, and its twin that shows at the lips, parked.
 const framework::SpriteRow<Level_Screen_1> kThermometer[] = {
     {&Level_Screen_1::thermometer_tool, "thermometer_tool", "thermometer.png", kThermometerHome.x,
      kThermometerHome.y, 5},
@@ -27,9 +29,13 @@ namespace {
 const bool registered = framework::register_screen("Level_Screen_1", &Level_Screen_1::scene);
 }
 
-void Level_Screen_1::add_zone_rows() { framework::build_layout(*this, kZones); }
+void Level_Screen_1::add_zone_rows() {
+    framework::build_layout(*this, kZones);
+}
 
-void Level_Screen_1::add_step_two_rows() { framework::build_layout(*this, kThermometer); }
+void Level_Screen_1::add_step_two_rows() {
+    framework::build_layout(*this, kThermometer);
+}
 
 void Level_Screen_1::visit_ints(const IntVisitor& v) const {
     ExaminationScreen::visit_ints(v);

@@ -6,8 +6,9 @@
 
 class Level_Screen_1 final : public ExaminationScreen<Level_Screen_1> {
 public:
+    /// The patient's body.
     static constexpr const char* kBodyImage = "l1_body.png";
-    /// Over the thermometer's spot at the lips.
+    /// Where the marker points once the blood pressure is taken: the lips.
     static constexpr framework::examination::Spot kStepTwoMarker{397.98f, 614.83f};
 
     /// A new scene holding a new examination of patient 1.
@@ -26,6 +27,7 @@ public:
     void add_zone_rows();
     /// The thermometer in the tray and its twin that shows at the lips.
     void add_step_two_rows();
+    /// The tool of step 2.
     engine::Sprite* step_two_tool() { return thermometer_tool; }
     /// A move with the thermometer held.
     void move_step_two();

@@ -7,8 +7,9 @@
 
 class Level_Screen_21 final : public ExaminationScreen<Level_Screen_21> {
 public:
+    /// The patient's body.
     static constexpr const char* kBodyImage = "l2_body.png";
-    /// Over the stethoscope's spot on the heart.
+    /// Where the marker points once the blood pressure is taken: the heart.
     static constexpr framework::examination::Spot kStepTwoMarker{425.93f, 443.11f};
 
     /// A new scene holding a new examination of patient 2.
@@ -27,6 +28,7 @@ public:
     void add_zone_rows();
     /// The stethoscope in the tray and its picture.
     void add_step_two_rows();
+    /// The tool of step 2.
     engine::Sprite* step_two_tool() { return stethoscope_tool; }
     /// A move with the stethoscope held.
     void move_step_two();

@@ -13,6 +13,7 @@ namespace {
 
 using engine::Vec2;
 using engine_test::EngineTest;
+class ActionsTest : public EngineTest {};
 
 // ---------------------------------------------------------------- easing
 
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------- eased moves
 
-TEST_F(EngineTest, EasedMovesFollowTheirCurvesAndLandExactly) {
+TEST_F(ActionsTest, EasedMovesFollowTheirCurvesAndLandExactly) {
     auto slide = engine::Sprite::create("tool_40x20.png");
     auto glide = engine::Sprite::create("tool_40x20.png");
     slide->run_action(engine::ease_back_in_out(engine::move_to(1.0, {100, 0})));
@@ -184,7 +185,7 @@ TEST_F(EngineTest, EasedMovesFollowTheirCurvesAndLandExactly) {
     EXPECT_EQ(glide->position(), (Vec2{100, 0}));
 }
 
-TEST_F(EngineTest, FadeEasedOutsideItsRangeStaysWithinOpacity) {
+TEST_F(ActionsTest, FadeEasedOutsideItsRangeStaysWithinOpacity) {
     auto sprite = engine::Sprite::create("tool_40x20.png");
     sprite->set_opacity(0);
     sprite->run_action(engine::ease_back_in_out(engine::fade_in(1.0)));
@@ -198,7 +199,7 @@ TEST_F(EngineTest, FadeEasedOutsideItsRangeStaysWithinOpacity) {
 
 // ------------------------------------------------------------- sequence
 
-TEST_F(EngineTest, SequenceRunsItsActionsOneAfterTheOther) {
+TEST_F(ActionsTest, SequenceRunsItsActionsOneAfterTheOther) {
     auto sprite = engine::Sprite::create("tool_40x20.png");
     sprite->run_action(engine::sequence({engine::move_to(0.5, {100, 0}),
                                          engine::move_to(0.25, {100, 100}),
@@ -221,7 +222,7 @@ TEST_F(EngineTest, SequenceRunsItsActionsOneAfterTheOther) {
 
 // ----------------------------------------------------------- hint pulse
 
-TEST_F(EngineTest, HintPulseRepeatsWithAOneSecondPeriod) {
+TEST_F(ActionsTest, HintPulseRepeatsWithAOneSecondPeriod) {
     // The hint pulse on a 9:16 phone: ratios 0.75 and 1, growing by 1.1.
     const float wr = 0.75f, hr = 1.0f;
     auto sprite = engine::Sprite::create("tool_40x20.png");
@@ -242,7 +243,7 @@ TEST_F(EngineTest, HintPulseRepeatsWithAOneSecondPeriod) {
     EXPECT_EQ(sprite->number_of_running_actions(), 1);
 }
 
-TEST_F(EngineTest, StoppingAPulseLeavesTheScaleItHadReached) {
+TEST_F(ActionsTest, StoppingAPulseLeavesTheScaleItHadReached) {
     auto sprite = engine::Sprite::create("tool_40x20.png");
     sprite->run_action(engine::repeat_forever(
         engine::sequence({engine::scale_to(0.5, 1.1f), engine::scale_to(0.5, 1.0f)})));
@@ -257,7 +258,7 @@ TEST_F(EngineTest, StoppingAPulseLeavesTheScaleItHadReached) {
 
 // ------------------------------------------------------ frame animation
 
-TEST_F(EngineTest, FrameAnimationShowsEachFrameInTurnAndKeepsTheLast) {
+TEST_F(ActionsTest, FrameAnimationShowsEachFrameInTurnAndKeepsTheLast) {
     auto sprite = engine::Sprite::create("frame_a.png");
     sprite->set_position(300, 200);
     sprite->set_scale(0.5f);
@@ -286,7 +287,7 @@ TEST_F(EngineTest, FrameAnimationShowsEachFrameInTurnAndKeepsTheLast) {
 
 // ------------------------------------------------ several at once, stop
 
-TEST_F(EngineTest, ANodeRunsSeveralActionsAtOnce) {
+TEST_F(ActionsTest, ANodeRunsSeveralActionsAtOnce) {
     auto sprite = engine::Sprite::create("tool_40x20.png");
     sprite->run_action(engine::move_to(1.0, {60, 0}));
     sprite->run_action(engine::fade_out(0.5));
@@ -303,7 +304,7 @@ TEST_F(EngineTest, ANodeRunsSeveralActionsAtOnce) {
     EXPECT_EQ(sprite->number_of_running_actions(), 0);
 }
 
-TEST_F(EngineTest, StopAllActionsLeavesPropertiesWhereTheyAre) {
+TEST_F(ActionsTest, StopAllActionsLeavesPropertiesWhereTheyAre) {
     auto sprite = engine::Sprite::create("tool_40x20.png");
     auto other = engine::Sprite::create("tool_40x20.png");
     sprite->run_action(engine::move_to(1.0, {100, 100}));
@@ -320,7 +321,7 @@ TEST_F(EngineTest, StopAllActionsLeavesPropertiesWhereTheyAre) {
     EXPECT_EQ(other->position(), (Vec2{100, 100}));
 }
 
-TEST_F(EngineTest, AnActionEndsWithItsNode) {
+TEST_F(ActionsTest, AnActionEndsWithItsNode) {
     {
         auto doomed = engine::Sprite::create("tool_40x20.png");
         doomed->run_action(engine::repeat_forever(engine::rotate_by(1.0, 360)));

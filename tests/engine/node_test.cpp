@@ -13,6 +13,7 @@ using engine::Rect;
 using engine::Size;
 using engine::Vec2;
 using engine_test::EngineTest;
+class NodeTest : public EngineTest {};
 
 // ---------------------------------------------------------------- boxes
 
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"scale 0, anchor (1,0), rotated", {1, 0}, 0, 0, 30, {{200, 300}, {0, 0}}}),
     [](const auto& info) { return "case_" + std::to_string(info.index); });
 
-TEST_F(EngineTest, ABoxIsInItsParentsSpace) {
+TEST_F(NodeTest, ABoxIsInItsParentsSpace) {
     auto screen = engine_test::TestLayer::create();
     screen->set_position(1000, 1000);
     auto sprite = engine::Sprite::create("tool_40x20.png");
@@ -84,7 +85,7 @@ TEST_F(EngineTest, ABoxIsInItsParentsSpace) {
     EXPECT_EQ(box.size, (Size{40, 20}));
 }
 
-TEST_F(EngineTest, AParticleEffectsBoxIsThePointOfItsPosition) {
+TEST_F(NodeTest, AParticleEffectsBoxIsThePointOfItsPosition) {
     engine::ParticleConfig config;
     config.max_particles = 10;
     config.lifespan = 1;
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
               "dot background tool"}),
     [](const auto& info) { return "case_" + std::to_string(info.index); });
 
-TEST_F(EngineTest, AChildAddedWithoutZHasZZero) {
+TEST_F(NodeTest, AChildAddedWithoutZHasZZero) {
     auto screen = engine_test::TestLayer::create();
     auto below = engine::Node::create();
     auto plain = engine::Node::create();
@@ -239,7 +240,7 @@ TEST_F(EngineTest, AChildAddedWithoutZHasZZero) {
 
 // ------------------------------------------------------------ ownership
 
-TEST_F(EngineTest, TheTreeOwnsItsChildren) {
+TEST_F(NodeTest, TheTreeOwnsItsChildren) {
     auto screen = engine_test::TestLayer::create();
     engine::Node* child = nullptr;
     {
@@ -258,7 +259,7 @@ TEST_F(EngineTest, TheTreeOwnsItsChildren) {
     EXPECT_TRUE(screen->children().empty());
 }
 
-TEST_F(EngineTest, ConvertToNodeSpaceUndoesTheParentsTransform) {
+TEST_F(NodeTest, ConvertToNodeSpaceUndoesTheParentsTransform) {
     auto parent = engine::Node::create();
     parent->set_anchor_point({0, 0});
     parent->set_position(100, 50);
