@@ -17,6 +17,9 @@ void ActionManager::remove_all(const Node* target) {
         if (r.target == target) r.alive = false;
     }
     counts_.erase(it);
+    // Outside a frame the stopped actions go at once: screens built and left
+    // between frames must not pile up dead entries that every later stop scans.
+    if (!updating_) std::erase_if(running_, [](const Running& r) { return !r.alive; });
 }
 
 int ActionManager::count(const Node* target) const {
@@ -28,6 +31,7 @@ void ActionManager::update(double dt) {
     // Only what was running when the frame began is stepped; an action started
     // during the frame takes its first step in the next one.
     const size_t n = running_.size();
+    updating_ = true;
     for (size_t i = 0; i < n; ++i) {
         Running& r = running_[i];
         if (!r.alive) continue;
@@ -38,9 +42,8 @@ void ActionManager::update(double dt) {
             if (it != counts_.end() && --it->second == 0) counts_.erase(it);
         }
     }
-    running_.erase(std::remove_if(running_.begin(), running_.end(),
-                                  [](const Running& r) { return !r.alive; }),
-                   running_.end());
+    updating_ = false;
+    std::erase_if(running_, [](const Running& r) { return !r.alive; });
 }
 
 void ActionManager::clear() {

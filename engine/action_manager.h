@@ -31,6 +31,7 @@ private:
     };
     std::vector<Running> running_;
     std::unordered_map<const Node*, int> counts_;
+    bool updating_ = false;
 };
 
 }  // namespace engine

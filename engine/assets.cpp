@@ -21,6 +21,7 @@ struct State {
     AssetObserver observer;
     std::set<std::string, std::less<>> reported;
     std::unordered_map<std::string, ImageInfo> images;
+    unsigned generation = 0;
 };
 
 State& state() {
@@ -82,7 +83,10 @@ void Assets::set_observer(AssetObserver observer) { state().observer = std::move
 void Assets::clear_caches() {
     state().reported.clear();
     state().images.clear();
+    ++state().generation;
 }
+
+unsigned Assets::cache_generation() { return state().generation; }
 
 const ImageInfo& Assets::image(const std::string& name) {
     auto& images = state().images;

@@ -34,8 +34,10 @@ public:
     static void report_missing(std::string_view name, std::string_view why = "not found");
     /// Installs the observer of missing assets.
     static void set_observer(AssetObserver observer);
-    /// Forgets the cached image sizes and the names already reported.
+    /// Forgets the cached image sizes, the loaded fonts and the names already reported.
     static void clear_caches();
+    /// Goes up with every clear_caches(), so caches kept elsewhere know to start again.
+    static unsigned cache_generation();
 
     /// The pixel size of an image file, read once and cached.
     static const ImageInfo& image(const std::string& name);

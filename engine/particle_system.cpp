@@ -17,6 +17,10 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 // Blend factors the renderer understands; anything else falls back to normal blending.
 bool known_blend(int f) { return f == 0 || f == 1 || (f >= 768 && f <= 776); }
 
+// A file's number as an int. Clamped first: casting a double beyond int's range
+// is undefined, and files do hold values like 1e300.
+int to_int(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
+
 }  // namespace
 
 ParticleConfig ParticleConfig::from_dict(const plist::Dict& d) {
@@ -24,7 +28,7 @@ ParticleConfig ParticleConfig::from_dict(const plist::Dict& d) {
     ParticleConfig c;
     auto n = [&](std::string_view key, double fallback = 0) { return number_or(d, key, fallback); };
     c.emitter_type = n("emitterType") == 1 ? 1 : 0;
-    c.max_particles = static_cast<int>(n("maxParticles"));
+    c.max_particles = to_int(n("maxParticles"));
     if (c.max_particles <= 0) c.max_particles = 1;
     c.max_particles = std::min(c.max_particles, 5000);
     c.duration = n("duration");
@@ -51,8 +55,8 @@ ParticleConfig ParticleConfig::from_dict(const plist::Dict& d) {
         c.finish_color[i] = static_cast<float>(n("finishColor" + ch));
         c.finish_color_variance[i] = static_cast<float>(n("finishColorVariance" + ch));
     }
-    c.blend_source = static_cast<int>(n("blendFuncSource", 770));
-    c.blend_destination = static_cast<int>(n("blendFuncDestination", 771));
+    c.blend_source = to_int(n("blendFuncSource", 770));
+    c.blend_destination = to_int(n("blendFuncDestination", 771));
     if (!known_blend(c.blend_source) || !known_blend(c.blend_destination)) {
         c.blend_source = 770;
         c.blend_destination = 771;

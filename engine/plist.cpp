@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace engine::plist {
@@ -19,6 +20,9 @@ std::optional<double> parse_double(std::string_view s) {
     double d = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    // from_chars also reads "nan" and "inf", which no editor writes as a number;
+    // let through, they would turn every particle's position and size into NaN.
+    if (!std::isfinite(d)) return std::nullopt;
     return d;
 }
 

@@ -24,7 +24,7 @@ void Sprite::set_image(const std::string& image) {
 
 namespace {
 
-// A loaded font file, kept for the life of the process.
+// A loaded font file, kept until the asset caches are cleared.
 struct Font {
     std::vector<unsigned char> bytes;
     stbtt_fontinfo info{};
@@ -33,6 +33,13 @@ struct Font {
 
 const Font& font(const std::string& file) {
     static std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
+    static unsigned generation = 0;
+    // A font that was missing must be looked for again once the assets change
+    // (a new root folder); labels only measure with it, they keep no pointer.
+    if (generation != Assets::cache_generation()) {
+        fonts.clear();
+        generation = Assets::cache_generation();
+    }
     auto& slot = fonts[file];
     if (!slot) {
         slot = std::make_unique<Font>();

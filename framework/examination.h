@@ -54,8 +54,6 @@ inline constexpr Spot kOxygenMarker{364.03f, 625.81f};
 
 /// "MakeUp_Items.mp3": a tool has touched the patient.
 void contact_sound();
-/// The names of a numbered run of frames ("l1_eyes_0%d.png", 1, 2).
-std::vector<std::string> numbered_frames(const char* pattern, int first, int last);
 /// The eyes blink from construction to the end of the screen.
 void start_blinking(engine::Sprite* eyes);
 /// A node no member keeps any more gives up its name, so a name always finds the member's node.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "engine/sprite.h"
 #include "framework/design.h"
@@ -32,6 +34,11 @@ struct SpriteRow {
     unsigned flags = kVisible;
     float scale = 1;  // f x ratios
 };
+
+/// A family member's name or file: the printf pattern "dirty_part_%d" with 7 gives "dirty_part_7".
+std::string numbered(const char* pattern, int n);
+/// The files of a frame family, numbers `first` to `last` ("l1_eyes_0%d.png", 1, 2).
+std::vector<std::string> numbered_frames(const char* pattern, int first, int last);
 
 /// Creates a sprite on screen `s`: named, placed at a design point, scaled by ratios, added at z.
 template <class S>

@@ -3,7 +3,9 @@
 // touch-up debug line and the screen's int members for the simulator.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +13,7 @@
 #include "engine/hooks.h"
 #include "engine/layer.h"
 #include "engine/log.h"
+#include "framework/layout.h"
 
 namespace framework {
 
@@ -66,6 +69,17 @@ template <class S>
 void visit_int_members(const S& screen, const engine::Layer::IntVisitor& visit,
                        std::initializer_list<IntMember<S>> members) {
     for (const IntMember<S>& m : members) visit(m.name, screen.*(m.member));
+}
+
+/// Hands a numbered family of int members to the visitor, one a row of the
+/// screen's table, named by a printf pattern and the row's number from 1
+/// ("bump_state_%d": `bump_state_1`, ...).
+template <class S, class Row, std::size_t N>
+void visit_numbered_ints(const S& screen, const engine::Layer::IntVisitor& visit,
+                         const char* pattern, const Row (&rows)[N], int S::*Row::*member) {
+    for (std::size_t i = 0; i < N; ++i) {
+        visit(numbered(pattern, static_cast<int>(i) + 1), screen.*(rows[i].*member));
+    }
 }
 
 }  // namespace framework

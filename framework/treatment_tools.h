@@ -10,6 +10,8 @@
 #include "framework/design.h"
 #include "framework/feedback.h"
 #include "framework/hit.h"
+#include "framework/pulse.h"
+#include "framework/screen.h"
 
 namespace framework {
 
@@ -65,12 +67,12 @@ void put_back_held(S& s, engine::Node* tray, engine::Node* held) {
     park(s, held);
 }
 
-/// What one move of the endoscope did to the dirt.
+/// What one pass over a patch of dirt did to it.
 enum class LaserPass {
-    missed,   // the laser point is off the dirt
-    faded,    // the dirt is 3 fainter
-    cleared,  // this pass took the dirt to 0: time for the reward
-    finished, // the dirt was already gone: the next task may open
+    missed,    // the laser point is off the dirt
+    faded,     // the dirt is 3 fainter
+    cleared,   // this pass took the dirt to 0: time for the reward
+    finished,  // the dirt was already gone: the next task may open
 };
 
 /// One counted pass over a patch of dirt that fades it by `amount`: a patch at
@@ -97,6 +99,25 @@ LaserPass move_endoscope(S& s, engine::Node* dirt) {
     return fade_pass(dirt, 3);
 }
 
+/// A move of the held endoscope while its step (1) is open: when this pass
+/// clears the dirt the completion stars play and the next tool pulses; one
+/// counted pass more opens step 2. True on the clearing pass, so the screen
+/// can add its own signs.
+template <class S>
+bool endoscope_step(S& s, engine::Node* dirt, engine::Node* next_tool) {
+    switch (move_endoscope(s, dirt)) {
+        case LaserPass::cleared:
+            s.ParticalCleanStars();
+            start_hint_pulse(s, next_tool);
+            return true;
+        case LaserPass::finished:
+            s.step = 2;
+            return false;
+        default:
+            return false;
+    }
+}
+
 /// Lifting the endoscope: the laser goes off screen still shown, the tool is
 /// free again and its loop stops. The dirt keeps the opacity it reached.
 template <class S>
@@ -105,6 +126,31 @@ void drop_endoscope(S& s) {
     park(s, s.laser_effect);
     s.held_tool = 0;
     stop_looping(s.mask_sound_id, s.mask_sound_playing);
+}
+
+/// Lifting the laser of screen `s` (members `laser_tool`, `laser_held`,
+/// `laser_light`): it is back in the tray and its light off screen. Its tip
+/// stays where it was: it lies behind the background anyway.
+template <class S>
+void drop_laser(S& s) {
+    put_back_held(s, s.laser_tool, s.laser_held);
+    park(s, s.laser_light);
+    s.held_tool = 0;
+}
+
+/// The laser of screen `s` (members `laser_tool`, `laser_held`, `laser_light`,
+/// callback `resume_touch`) has done its last target: input rests for 2 s, the
+/// laser is back in the tray and the next step opens with its tool pulsing.
+/// `held_tool` is left as it is: the lift of this drag falls in the rest.
+template <class S>
+void finish_laser(S& s, int next_step, engine::Node* next_tool) {
+    pause_input(&s);
+    put_back_held(s, s.laser_tool, s.laser_held);
+    park(s, s.laser_light);
+    s.step = next_step;
+    s.ParticalCleanStars();
+    start_hint_pulse(s, next_tool);
+    s.schedule_once(&S::resume_touch, 2.0f);
 }
 
 }  // namespace framework

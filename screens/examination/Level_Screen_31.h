@@ -4,23 +4,23 @@
 // temperature here, TM_ the heartbeat.
 #pragma once
 
-#include "engine/layer.h"
-#include "engine/particle_system.h"
 #include "engine/sprite.h"
+#include "screens/examination/TaskExamination.h"
 
-class Level_Screen_31 final : public engine::Layer {
+class Level_Screen_31 final : public TaskExamination<Level_Screen_31> {
 public:
+    /// The six tasks: thermometer, stethoscope, heart panel, syringe, mask, lamp.
+    static const framework::examination::Task<Level_Screen_31> kTasks[6];
+
     /// A new scene holding a new examination of patient 3.
     static engine::RefPtr<engine::Scene> scene();
 
     /// Leaving during a reading must leave neither the count's sound nor the heartbeat looping.
     ~Level_Screen_31() override;
-    bool init() override;
-    bool on_touch_began(const engine::Touch& touch) override;
-    void on_touch_moved(const engine::Touch& touch) override;
-    void on_touch_ended(const engine::Touch& touch) override;
-    void on_key_released(int key) override;
-    void visit_ints(const IntVisitor& v) const override;
+    /// The sprites in creation order; the eyes blink from the start.
+    void add_layout();
+    /// The screen's own int members.
+    void add_ints(const IntVisitor& v) const;
 
     /// The thermometer reached the lips: the temperature counts while input waits.
     void BP_Animation_Show();
@@ -39,20 +39,6 @@ public:
     void Heart_Animation_Hide(float dt);
     /// The injection is given: the syringe is back in the tray and the mask is next.
     void injection_hide(float dt);
-    /// The lamp has shone on the eyes: on to the incision.
-    void Heart_Surgery(float dt);
-
-    /// The sound of a picked tool.
-    void sound_method();
-    /// The completion stars, kept in `clean_stars`.
-    void ParticalCleanStars();
-
-    engine::Vec2 touch_point;
-    engine::Size visible_size;
-    float width_ratio = 0;
-    float height_ratio = 0;
-    int held_tool = 0;
-    int step = 0;
 
     engine::Sprite* background = nullptr;
     engine::Sprite* body = nullptr;
@@ -91,5 +77,4 @@ public:
     int loop_sound_playing = 0;
     unsigned beat_sound_id = 0;
     int beat_sound_playing = 0;
-    engine::ParticleSystem* clean_stars = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "framework/design.h"
 #include "framework/examination.h"
 #include "framework/examination_layout.h"
+#include "framework/examination_tasks.h"
 #include "framework/feedback.h"
 #include "framework/hit.h"
 #include "framework/layout.h"
@@ -59,38 +60,59 @@ const framework::SpriteRow<L> kFirstTools[] = {
     {&L::ear_drop, "ear_drop", "ear_drop.png", 267.19f, 735.63f, 5, kHidden},
 };
 
-// The tool picked in each step (tool k in step k, held as k) and what goes on
-// top with it: the drip's line rather than its tray tool.
-struct Pick {
-    engine::Sprite* L::*tool;
-    engine::Sprite* L::*raised;
-};
-constexpr Pick kPicks[] = {
-    {&L::thermometer_tool, &L::thermometer_tool}, {&L::torch_tool, &L::torch_tool},
-    {&L::ear_drop_tool, &L::ear_drop_tool},       {&L::blood_pipe_tool, &L::blood_pipe},
-    {&L::oxygen_tool, &L::oxygen_tool},           {&L::light_tool, &L::light_tool},
-};
+// Touch down on the open step's tool: its pulse stops where it is, it is
+// held, and `raised` (the tool itself, or the drip's line) goes on top for good.
+void pick_up(L& s, engine::Sprite* tool, engine::Sprite* raised) {
+    tool->stop_all_actions();
+    s.held_tool = s.step;
+    s.reorder_child(raised, exam::kRaisedZ);
+}
 
-/// A move with the torch held; true when the probe, ahead of the torch's
-/// glass, reached the ear: the lit torch shows there instead.
-bool move_torch(L& s) {
+void pick_tool(L& s, engine::Sprite* tool) {
+    pick_up(s, tool, tool);
+    s.sound_method();
+}
+
+// Step 1: the reading starts at the thermometer's first contact with the mouth.
+void move_thermometer(L& s) {
+    if (exam::move_thermometer(s, s.target_zone_1, {450.88f, 611.84f}, s.start_marker, kLips)) {
+        s.BP_Animation_Show();
+    }
+}
+
+void drop_thermometer(L& s) {
+    exam::slide_home(s, s.thermometer_tool, kThermometerHome);
+    s.held_tool = 0;
+}
+
+// Step 2: only the probe ahead of the torch's glass looks; the torch itself
+// may cover the ear without a hit. At the ear the lit torch shows instead.
+void move_torch(L& s) {
     exam::follow(s, s.torch_tool);
     exam::follow(s, s.torch_probe, 90, 30);
-    if (!framework::meets(s.torch_probe, s.torch_target)) return false;
+    if (!framework::meets(s.torch_probe, s.torch_target)) return;
     exam::touch_patient(s, kLips);
     s.torch_lit->set_visible(true);
     s.torch_tool->set_visible(false);
     framework::park(s, s.target_marker);
-    return true;
+    s.TM_Animation_Show();
 }
 
-/// A move with the drops held; true when the probe below and left of the
-/// finger reached the ear: the bottle shows tipped over it with its drop, and
-/// the tray bottle slides home unseen.
-bool move_ear_drops(L& s) {
+void drop_torch(L& s) {
+    s.torch_tool->set_visible(true);
+    s.torch_lit->set_visible(false);
+    framework::park(s, s.torch_probe);
+    exam::slide_home(s, s.torch_tool, kTorchHome);
+    s.held_tool = 0;
+}
+
+// Step 3: the probe below and left of the finger finds the ear. The bottle
+// then shows tipped over it with its drop, and the tray bottle slides home
+// unseen.
+void move_ear_drops(L& s) {
     exam::follow(s, s.ear_drop_tool);
     exam::follow(s, s.ear_drop_probe, -50, -50);
-    if (!framework::meets(s.ear_drop_probe, s.target_zone_3)) return false;
+    if (!framework::meets(s.ear_drop_probe, s.target_zone_3)) return;
     exam::contact_sound();
     s.ear_drop_tool->set_visible(false);
     s.ear_drop_placed->set_visible(true);
@@ -99,8 +121,42 @@ bool move_ear_drops(L& s) {
     framework::park(s, s.target_marker);
     framework::park(s, s.ear_drop_probe);
     exam::slide_home(s, s.ear_drop_tool, kEarDropHome);
-    return true;
+    s.Heart_Animation_Show();
 }
+
+void drop_ear_drops(L& s) {
+    s.ear_drop_tool->set_visible(true);
+    exam::slide_home(s, s.ear_drop_tool, kEarDropHome);
+    s.held_tool = 0;
+}
+
+// The six tasks in their order. The first three hits start a reading that
+// pauses input with the tool still held, so each runs once; the last three
+// let go of the tool at once. The lamp has no touch up: it stays where it
+// was dropped, still held, and the next drag anywhere carries it from there.
+const exam::Task<L> kTasks[] = {
+    {&L::thermometer_tool, [](L& s) { pick_tool(s, s.thermometer_tool); }, move_thermometer,
+     drop_thermometer},
+    {&L::torch_tool, [](L& s) { pick_tool(s, s.torch_tool); }, move_torch, drop_torch},
+    {&L::ear_drop_tool, [](L& s) { pick_tool(s, s.ear_drop_tool); }, move_ear_drops,
+     drop_ear_drops},
+    {&L::blood_pipe_tool,
+     [](L& s) {
+         pick_up(s, s.blood_pipe_tool, s.blood_pipe);
+         s.sound_method();
+     },
+     [](L& s) { exam::move_drip(s, kLips); }, exam::drop_drip<L>},
+    {&L::oxygen_tool, [](L& s) { pick_tool(s, s.oxygen_tool); },
+     [](L& s) { exam::move_oxygen(s, kLips); }, exam::drop_oxygen<L>},
+    {&L::light_tool,
+     [](L& s) {
+         pick_up(s, s.light_tool, s.light_tool);
+         s.reorder_child(s.light_beam, 400);
+         s.light_beam->set_visible(true);
+         s.sound_method();
+     },
+     [](L& s) { exam::move_lamp(s); }, nullptr},
+};
 
 }  // namespace
 
@@ -136,83 +192,20 @@ bool Level_Screen_41::init() {
 
 bool Level_Screen_41::on_touch_began(const engine::Touch& touch) {
     touch_point = framework::touch_location(this, touch);
-    // Only the open step's tool answers; a touch that picks nothing leaves
-    // `held_tool` as it was (the dropped lamp stays held).
-    if (step < 1 || step > 6) return true;
-    const Pick& pick = kPicks[step - 1];
-    engine::Sprite* tool = this->*pick.tool;
-    if (!framework::contains(tool, touch_point)) return true;
-    tool->stop_all_actions();
-    held_tool = step;
-    reorder_child(this->*pick.raised, exam::kRaisedZ);
-    if (tool == light_tool) {
-        reorder_child(light_beam, 400);
-        light_beam->set_visible(true);
-    }
-    sound_method();
+    // A touch that picks nothing leaves `held_tool` as it was (a dropped lamp stays held).
+    exam::touch_down(*this, kTasks);
     return true;
 }
 
 void Level_Screen_41::on_touch_moved(const engine::Touch& touch) {
     touch_point = framework::touch_location(this, touch);
-    // The first three hits start a reading that pauses input with the tool
-    // still held, so each runs once; the last three let go of the tool at once.
-    switch (held_tool) {
-        case 1:
-            if (exam::move_thermometer(*this, target_zone_1, {450.88f, 611.84f}, start_marker,
-                                       kLips)) {
-                BP_Animation_Show();
-            }
-            break;
-        case 2:
-            if (move_torch(*this)) TM_Animation_Show();
-            break;
-        case 3:
-            if (move_ear_drops(*this)) Heart_Animation_Show();
-            break;
-        case 4:
-            exam::move_drip(*this, kLips);
-            break;
-        case 5:
-            exam::move_oxygen(*this, kLips);
-            break;
-        case 6:
-            exam::move_lamp(*this);
-            break;
-    }
+    exam::touch_move(*this, kTasks);
 }
 
 void Level_Screen_41::on_touch_ended(const engine::Touch& touch) {
     touch_point = framework::touch_location(this, touch);
     framework::log_touch_up(touch_point);
-    switch (held_tool) {
-        case 1:
-            exam::slide_home(*this, thermometer_tool, kThermometerHome);
-            held_tool = 0;
-            break;
-        case 2:
-            torch_tool->set_visible(true);
-            torch_lit->set_visible(false);
-            framework::park(*this, torch_probe);
-            exam::slide_home(*this, torch_tool, kTorchHome);
-            held_tool = 0;
-            break;
-        case 3:
-            ear_drop_tool->set_visible(true);
-            exam::slide_home(*this, ear_drop_tool, kEarDropHome);
-            held_tool = 0;
-            break;
-        case 4:
-            exam::drop_drip(*this);
-            break;
-        case 5:
-            exam::drop_oxygen(*this);
-            break;
-        case 6:
-            // The lamp stays where it was dropped, still held: the next drag
-            // anywhere carries it from there.
-            break;
-    }
+    exam::touch_up(*this, kTasks);
 }
 
 void Level_Screen_41::on_key_released(int key) {
@@ -233,24 +226,6 @@ void Level_Screen_41::BP_Animation_Show() {
     schedule_once(&L::BP_Animation_Hide, exam::kReadingSeconds);
 }
 
-void Level_Screen_41::TM_Animation_Show() {
-    framework::pause_input(this);
-    schedule_once(&L::TM_Animation_Hide, kTorchSeconds);
-}
-
-void Level_Screen_41::Heart_Animation_Show() {
-    framework::pause_input(this);
-    // The drop falls into the ear in 1 s and has faded away after 3 s.
-    ear_drop->set_visible(true);
-    ear_drop->run_action(engine::move_to(1, framework::at(*this, kDropInEar.x, kDropInEar.y)));
-    ear_drop->run_action(engine::fade_out(3));
-    // The tipped bottle is squeezed once.
-    ear_drop_placed->set_rotation(-150);
-    ear_drop_placed->run_action(
-        engine::sequence({engine::rotate_by(0.5, 10), engine::rotate_by(0.5, -10)}));
-    schedule_once(&L::Heart_Animation_Hide, kEarDropSeconds);
-}
-
 void Level_Screen_41::temp_plus(float) {
     // The count keeps ticking after the reading, unseen, and stays at 45.
     exam::count_temperature(*this, 45);
@@ -264,6 +239,11 @@ void Level_Screen_41::BP_Animation_Hide(float) {
     exam::point_marker(*this, {266.19f, 673.73f});
 }
 
+void Level_Screen_41::TM_Animation_Show() {
+    framework::pause_input(this);
+    schedule_once(&L::TM_Animation_Hide, kTorchSeconds);
+}
+
 void Level_Screen_41::TM_Animation_Hide(float) {
     // The probe stays by the ear; it is tested only while the torch is held.
     exam::end_reading(*this, kLips);
@@ -272,6 +252,19 @@ void Level_Screen_41::TM_Animation_Hide(float) {
     exam::slide_home(*this, torch_tool, kTorchHome);
     exam::open_task(*this, 3, ear_drop_tool);
     exam::point_marker(*this, {269.19f, 671.74f});
+}
+
+void Level_Screen_41::Heart_Animation_Show() {
+    framework::pause_input(this);
+    // The drop falls into the ear in 1 s and has faded away after 3 s.
+    ear_drop->set_visible(true);
+    ear_drop->run_action(engine::move_to(1, framework::at(*this, kDropInEar.x, kDropInEar.y)));
+    ear_drop->run_action(engine::fade_out(3));
+    // The tipped bottle is squeezed once.
+    ear_drop_placed->set_rotation(-150);
+    ear_drop_placed->run_action(
+        engine::sequence({engine::rotate_by(0.5, 10), engine::rotate_by(0.5, -10)}));
+    schedule_once(&L::Heart_Animation_Hide, kEarDropSeconds);
 }
 
 void Level_Screen_41::Heart_Animation_Hide(float) {

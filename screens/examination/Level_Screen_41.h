@@ -24,16 +24,16 @@ public:
 
     /// The thermometer reached the mouth: the temperature counts while input waits.
     void BP_Animation_Show();
-    /// The torch reached the ear: a look of 2 s while input waits.
-    void TM_Animation_Show();
-    /// The drops reached the ear: one falls and fades while the bottle is squeezed.
-    void Heart_Animation_Show();
     /// One tick of the count.
     void temp_plus(float dt);
     /// The temperature is taken: the torch is next.
     void BP_Animation_Hide(float dt);
+    /// The torch reached the ear: a look of 2 s while input waits.
+    void TM_Animation_Show();
     /// The ear is seen: the drops are next.
     void TM_Animation_Hide(float dt);
+    /// The drops reached the ear: one falls and fades while the bottle is squeezed.
+    void Heart_Animation_Show();
     /// The drops are in: the drip is next.
     void Heart_Animation_Hide(float dt);
     /// The lamp has shone on the eyes: on to the ear treatment.

@@ -61,14 +61,6 @@ constexpr DirtyPart kDirtyParts[] = {
     {&S::dirty_part_15, &S::dirty_part_cleaned_15, 631, 560},
 };
 
-// The name and image of part n (1 to 15).
-std::string part_name(const char* stem, int n) { return stem + std::to_string(n); }
-std::string part_image(int n) {
-    char image[32];
-    std::snprintf(image, sizeof image, "dirty_part_%02d.png", n);
-    return image;
-}
-
 // The tool each step picks from the tray, step 1 first.
 constexpr engine::Sprite* S::*kTools[] = {&S::endoscope_tool, &S::tool_02_tray, &S::coin_tool};
 
@@ -95,8 +87,8 @@ bool Level_Screen_3::init() {
 
     framework::build_layout(*this, kLayout);
     for (int n = 1; const DirtyPart& part : kDirtyParts) {
-        this->*part.sprite = framework::add_sprite(*this, part_name("dirty_part_", n).c_str(),
-                                                   part_image(n).c_str(), part.x, part.y, 5, 0.9f);
+        this->*part.sprite = framework::add_sprite(*this, framework::numbered("dirty_part_%d", n).c_str(),
+                                                   framework::numbered("dirty_part_%02d.png", n).c_str(), part.x, part.y, 5, 0.9f);
         ++n;
     }
     laser_effect = framework::add_effect(*this, "laser_effect", "lesar.plist", 2000, 2000, 100,
@@ -192,7 +184,7 @@ void Level_Screen_3::on_key_released(int key) {
 void Level_Screen_3::visit_ints(const IntVisitor& v) const {
     framework::visit_int_members(*this, v, {{"step", &S::step}, {"held_tool", &S::held_tool}});
     for (int n = 1; const DirtyPart& part : kDirtyParts) {
-        v(part_name("dirty_part_cleaned_", n), this->*part.cleaned);
+        v(framework::numbered("dirty_part_cleaned_%d", n), this->*part.cleaned);
         ++n;
     }
     framework::visit_int_members(*this, v, {{"mask_sound_playing", &S::mask_sound_playing}});

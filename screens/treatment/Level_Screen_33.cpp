@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/action.h"
+#include "framework/cream_tube.h"
 #include "framework/feedback.h"
 #include "framework/hit.h"
 #include "framework/layout.h"
@@ -13,6 +14,8 @@
 #include "framework/treatment_tools.h"
 
 using framework::kCentre;
+using framework::kCreamTipOffset;
+using framework::kCreamTubeHome;
 using framework::kHidden;
 using framework::kPulse;
 using framework::kTransparent;
@@ -28,8 +31,6 @@ constexpr float kOff = 2000;
 constexpr float kBurstOff = 2500;
 constexpr float kCreamedOff = 3000;
 
-constexpr engine::Vec2 kCreamHome{650, 85};
-
 const framework::SpriteRow<S> kLayout[] = {
     {&S::background, "background", "Layer-4.png", 0, 0, 0, kCentre},
     // The healthy lung waits unseen over the sick one until the last cream.
@@ -42,10 +43,14 @@ const framework::SpriteRow<S> kLayout[] = {
     // The two probes are only boxes: they lie behind the background.
     {&S::laser_tip, "laser_tip", "coin.png", kOff, kOff, -1, kVisible, 0.1f},
     {&S::laser_light, "laser_light", "lazer-light.png", kOff, kOff, 6, kHidden},
-    {&S::cream_tube, "cream_tube", "cream.png", kCreamHome.x, kCreamHome.y, 5},
+    {&S::cream_tube, "cream_tube", "cream.png", kCreamTubeHome.x, kCreamTubeHome.y, 5},
     {&S::cream_tip, "cream_tip", "coin.png", kOff, kOff, -1, kVisible, 0.1f},
     {&S::dirt, "dirt", "dirt.png", 183.33f, 567.91f, 6},
 };
+
+// How far a bump is: it starts untreated (0).
+constexpr int kBurst = 1;
+constexpr int kCreamed = 2;
 
 // The ten bumps, each five sprites on one spot and its state.
 struct Bump {
@@ -84,27 +89,30 @@ constexpr Bump kBumps[] = {
 // spot draws above every bump of the same z.
 struct Family {
     engine::Sprite* S::*Bump::*member;
-    const char* stem;  // the node name without the bump's number
+    const char* stem;  // the node name, with %d for the bump's number
     const char* image;
     int z;
     unsigned flags;
 };
 constexpr Family kFamilies[] = {
-    {&Bump::back, "bump_back_", "bump-back.png", 5, kVisible},
+    {&Bump::back, "bump_back_%d", "bump-back.png", 5, kVisible},
     // The laser aims at a copy of the cover behind the background, which can
     // be taken away once its bump is burst while the cover itself stays.
-    {&Bump::target, "bump_target_", "bump-back.png", -1, kVisible},
-    {&Bump::bump, "bump_", "bump.png", 4, kVisible},
-    {&Bump::cream_spot, "cream_spot_", "cream_part_2.png", 4, kTransparent},
+    {&Bump::target, "bump_target_%d", "bump-back.png", -1, kVisible},
+    {&Bump::bump, "bump_%d", "bump.png", 4, kVisible},
+    {&Bump::cream_spot, "cream_spot_%d", "cream_part_2.png", 4, kTransparent},
     // The dots mark the bumps still to be treated: hidden until the dirt is gone.
-    {&Bump::red_dot, "red_dot_", "red-dot.png", 6, kHidden | kPulse},
+    {&Bump::red_dot, "red_dot_%d", "red-dot.png", 6, kHidden | kPulse},
 };
 
 // The tool each step picks from the tray, step 1 first.
 constexpr engine::Sprite* S::*kTools[] = {&S::endoscope_tool, &S::laser_tool, &S::cream_tube};
 
-std::string numbered(const char* stem, int n) {
-    return stem + std::to_string(n);
+
+// True when every bump has got as far as `state`.
+bool all_bumps(const S& s, int state) {
+    return std::all_of(std::begin(kBumps), std::end(kBumps),
+                       [&](const Bump& bump) { return s.*bump.state == state; });
 }
 
 }  // namespace
@@ -133,7 +141,7 @@ bool Level_Screen_33::init() {
     framework::build_layout(*this, kLayout);
     for (const Family& family : kFamilies) {
         for (int n = 1; const Bump& bump : kBumps) {
-            engine::Sprite* sprite = framework::add_sprite(*this, numbered(family.stem, n).c_str(),
+            engine::Sprite* sprite = framework::add_sprite(*this, framework::numbered(family.stem, n).c_str(),
                                                            family.image, bump.x, bump.y, family.z);
             framework::set_start_state(*this, sprite, family.flags);
             this->*(bump.*family.member) = sprite;
@@ -156,20 +164,9 @@ bool Level_Screen_33::on_touch_began(const engine::Touch& touch) {
 void Level_Screen_33::on_touch_moved(const engine::Touch& touch) {
     touch_point = framework::touch_location(this, touch);
 
-    if (held_tool == 1) {
-        switch (framework::move_endoscope(*this, dirt)) {
-            case framework::LaserPass::cleared:
-                ParticalCleanStars();
-                framework::start_hint_pulse(*this, laser_tool);
-                for (const Bump& bump : kBumps) (this->*bump.red_dot)->set_visible(true);
-                break;
-            case framework::LaserPass::finished:
-                // One pass more after the reward opens the bumps.
-                step = 2;
-                break;
-            default:
-                break;
-        }
+    // The red dots show the bumps once the dirt is gone.
+    if (held_tool == 1 && framework::endoscope_step(*this, dirt, laser_tool)) {
+        for (const Bump& bump : kBumps) (this->*bump.red_dot)->set_visible(true);
     }
 
     if (held_tool == 2) {
@@ -184,7 +181,7 @@ void Level_Screen_33::on_touch_moved(const engine::Touch& touch) {
             framework::play_sound("Pimple Burst.mp3");
             (this->*bump.back)->run_action(engine::fade_out(1));
             (this->*bump.red_dot)->set_visible(false);
-            this->*bump.state = 1;
+            this->*bump.state = kBurst;
             schedule_once(&S::loop, 1.0f);
             schedule_once(&S::pimple_out, 2.0f);
             on_bump = true;
@@ -195,7 +192,8 @@ void Level_Screen_33::on_touch_moved(const engine::Touch& touch) {
 
     if (held_tool == 3) {
         cream_tube->set_position(touch_point);
-        cream_tip->set_position(framework::offset_from_touch(*this, -40, 80));
+        cream_tip->set_position(
+            framework::offset_from_touch(*this, kCreamTipOffset.x, kCreamTipOffset.y));
         // Every bump the tip meets in this move is creamed, even after tube()
         // has let go of the tube: two bumps at once tip it twice.
         for (const Bump& bump : kBumps) {
@@ -206,7 +204,7 @@ void Level_Screen_33::on_touch_moved(const engine::Touch& touch) {
             (this->*bump.cream_spot)
                 ->run_action(engine::sequence({engine::fade_in(1), engine::fade_out(1)}));
             (this->*bump.red_dot)->set_visible(false);
-            this->*bump.state = 2;
+            this->*bump.state = kCreamed;
             // tube() arms tube_resume before loop2 is armed here, so after the
             // last bump, when both fall due in one frame, the tube is home and
             // input back before loop2 pauses it for good.
@@ -220,14 +218,9 @@ void Level_Screen_33::on_touch_ended(const engine::Touch& touch) {
     touch_point = framework::touch_location(this, touch);
     framework::log_touch_up(touch_point);
     if (held_tool == 1) framework::drop_endoscope(*this);
-    if (held_tool == 2) {
-        // The probe stays where it was: it is behind the background anyway.
-        framework::put_back_held(*this, laser_tool, laser_held);
-        framework::park(*this, laser_light);
-        held_tool = 0;
-    }
+    if (held_tool == 2) framework::drop_laser(*this);
     if (held_tool == 3) {
-        cream_tube->set_position(framework::at(*this, kCreamHome.x, kCreamHome.y));
+        cream_tube->set_position(framework::at(*this, kCreamTubeHome.x, kCreamTubeHome.y));
         framework::park(*this, cream_tip);
         held_tool = 0;
     }
@@ -239,52 +232,23 @@ void Level_Screen_33::on_key_released(int key) {
 
 void Level_Screen_33::visit_ints(const IntVisitor& v) const {
     framework::visit_int_members(*this, v, {{"step", &S::step}, {"held_tool", &S::held_tool}});
-    for (int n = 1; const Bump& bump : kBumps) {
-        v(numbered("bump_state_", n), this->*bump.state);
-        ++n;
-    }
+    framework::visit_numbered_ints(*this, v, "bump_state_%d", kBumps, &Bump::state);
     framework::visit_int_members(*this, v, {{"mask_sound_playing", &S::mask_sound_playing}});
 }
 
-void Level_Screen_33::tube() {
-    // Nothing may move the tube while the cream goes on.
-    framework::pause_input(this);
-    cream_tube->set_rotation(-50);
-    cream_tube->run_action(
-        engine::sequence({engine::rotate_by(0.5, -20), engine::rotate_by(0.5, 20)}));
-    // The lift of this drag falls in the pause: the tube must be picked again.
-    held_tool = 0;
-    cream_tip->set_position(framework::offset_from_touch(*this, -40, 80));
-    cream_tube->set_position(framework::offset_from_touch(*this, 40, 110));
-    schedule_once(&S::tube_resume, 1.0f);
-}
-
-void Level_Screen_33::tube_resume(float) {
-    framework::resume_input(this);
-    cream_tube->set_rotation(0);
-    cream_tube->set_position(framework::at(*this, kCreamHome.x, kCreamHome.y));
-    framework::park(*this, cream_tip);
+void Level_Screen_33::loop(float) {
+    // Armed by every burst, run once for the first: a later burst arms it again.
+    if (!all_bumps(*this, kBurst)) return;
+    // held_tool stays 2 through the rest.
+    framework::finish_laser(*this, 3, cream_tube);
 }
 
 void Level_Screen_33::pimple_out(float) {
     for (const Bump& bump : kBumps) {
-        if (this->*bump.state == 1)
+        if (this->*bump.state == kBurst) {
             framework::park(*this, this->*bump.target, kBurstOff, kBurstOff);
+        }
     }
-}
-
-void Level_Screen_33::loop(float) {
-    const bool all_burst = std::all_of(std::begin(kBumps), std::end(kBumps),
-                                       [this](const Bump& bump) { return this->*bump.state == 1; });
-    if (!all_burst) return;
-    framework::pause_input(this);
-    framework::put_back_held(*this, laser_tool, laser_held);
-    framework::park(*this, laser_light);
-    step = 3;
-    ParticalCleanStars();
-    framework::start_hint_pulse(*this, cream_tube);
-    // held_tool stays 2: the lift of this drag falls in the pause.
-    schedule_once(&S::resume_touch, 2.0f);
 }
 
 void Level_Screen_33::resume_touch(float) {
@@ -292,15 +256,21 @@ void Level_Screen_33::resume_touch(float) {
     for (const Bump& bump : kBumps) (this->*bump.red_dot)->set_visible(true);
 }
 
+// The cream goes on from the move handler; the tube's timer comes next.
+void Level_Screen_33::tube() {
+    framework::tip_cream_tube(*this);
+}
+
+void Level_Screen_33::tube_resume(float) {
+    framework::return_cream_tube(*this);
+}
+
 void Level_Screen_33::loop2(float) {
-    const bool all_creamed =
-        std::all_of(std::begin(kBumps), std::end(kBumps),
-                    [this](const Bump& bump) { return this->*bump.state == 2; });
-    if (!all_creamed) return;
+    if (!all_bumps(*this, kCreamed)) return;
     // Input stays off: the screen is over.
     framework::pause_input(this);
     lung_ok->run_action(engine::fade_in(1));
-    cream_tube->set_position(framework::at(*this, kCreamHome.x, kCreamHome.y));
+    cream_tube->set_position(framework::at(*this, kCreamTubeHome.x, kCreamTubeHome.y));
     framework::park(*this, cream_tip);
     ParticalCleanStars();
     schedule_once(&S::next_screen, 3.0f);

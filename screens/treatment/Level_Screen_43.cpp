@@ -140,15 +140,6 @@ constexpr Bacterium kBacteria[] = {
     {&L::bacteria_4, {356.05f, 848.45f}, {206.05f, 548.45f}, 5.5f},
 };
 
-// A pattern such as "dirt_%d" with the member's number put in.
-std::string numbered(const char* pattern, int n) {
-    std::string text = pattern;
-    if (const std::size_t at = text.find("%d"); at != std::string::npos) {
-        text.replace(at, 2, std::to_string(n));
-    }
-    return text;
-}
-
 // A design point on the screen.
 engine::Vec2 place(const L& s, engine::Vec2 design) { return framework::at(s, design.x, design.y); }
 
@@ -166,7 +157,7 @@ void add_family(L& s, const Row (&rows)[N], engine::Sprite* L::*Row::*member,
         const int n = static_cast<int>(i) + 1;
         const engine::Vec2 p = rows[i].*at;
         s.*(rows[i].*member) =
-            framework::add_sprite(s, numbered(name, n).c_str(), numbered(image, n).c_str(), p.x,
+            framework::add_sprite(s, framework::numbered(name, n).c_str(), framework::numbered(image, n).c_str(), p.x,
                                   p.y, z);
     }
 }
@@ -245,6 +236,8 @@ void Level_Screen_43::on_touch_moved(const engine::Touch& touch) {
         case 2: {
             tool_2->set_position(touch_point);
             tool_2_tip->set_position(from_finger(*this, kTool2Tip));
+            // A spot rubbed clean keeps its box and still comes first where
+            // the tip also meets a later one.
             const int k = framework::first_met(*this, tool_2_tip, kDirt, &Dirt::spot);
             if (k == 0) break;
             // The rubbing sound runs from the first spot touched until the finger lifts.
@@ -370,9 +363,8 @@ void Level_Screen_43::visit_ints(const IntVisitor& visit) const {
 
 void Level_Screen_43::tool_1_pause() {
     framework::pause_input(this);
-    std::vector<std::string> frames;
-    for (int n = 1; n <= 3; ++n) frames.push_back(numbered("EarView_water_%d.png", n));
-    ear_water->run_action(engine::repeat_forever(engine::frame_animation(frames, 0.7, 2)));
+    ear_water->run_action(engine::repeat_forever(engine::frame_animation(
+        framework::numbered_frames("EarView_water_%d.png", 1, 3), 0.7, 2)));
     schedule_once(&L::tool_1_resume, 2.0f);
 }
 
@@ -430,6 +422,8 @@ void Level_Screen_43::resume_touch(float) {
 }
 
 void Level_Screen_43::dust_m() {
+    // Earlier puffs stay in the ear but are no longer the one the member keeps.
+    if (dust_effect) dust_effect->set_name("");
     dust_effect = framework::add_effect(*this, "dust_effect", "dust.plist", 0, 0, 100);
     dust_effect->set_position(tweezer_tip->position());
     if (!slots_hold(4, kCaught)) return;
@@ -463,6 +457,8 @@ void Level_Screen_43::next_screen(float) { framework::go_forward(this); }
 void Level_Screen_43::sound_method() { framework::button_sound(); }
 
 void Level_Screen_43::ParticalCleanStars() {
+    // Earlier bursts play on but are no longer the one the member keeps.
+    if (clean_stars) clean_stars->set_name("");
     // The ear's stars burst lower than on the other screens.
     clean_stars = framework::completion_stars(this, width_ratio, height_ratio, 384, 512);
 }

@@ -19,7 +19,7 @@ struct Point {
     double x, y;
 };
 
-// An axis-aligned box; hit tests count its edges (Part 2.1).
+// An axis-aligned box; hit tests count its edges.
 struct Box {
     double x0, y0, x1, y1;
     bool meets(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
@@ -63,7 +63,7 @@ std::vector<Box> boxes(const std::string& image, const std::vector<Point>& at, d
 }
 
 TEST(Playability, SnappedSyringeLeavesItsButtonPressable) {
-    // Part 4.3, step 4: the syringe's box is tested before injection_button's.
+    // step 4: the syringe's box is tested before injection_button's.
     const Box syringe = box("injection_tool.png", {537.75, 334.29});
     const Box button = box("red-dot.png", {540, 260});
     EXPECT_FALSE(syringe.meets(button)) << "part of the button would pick the syringe up instead";
@@ -72,7 +72,7 @@ TEST(Playability, SnappedSyringeLeavesItsButtonPressable) {
 }
 
 TEST(Playability, BloodPressureToolNeverCoversItsButton) {
-    // Parts 4.1, 4.2, step 1: bp_tool is tested before bp_button at (660.55, 223.47). The
+    // 4.2, step 1: bp_tool is tested before bp_button at (660.55, 223.47). The
     // hidden tool is at home, or where the finger dropped it: at most its reach from the
     // target zone, towards the button at worst.
     const Box button = box("red-dot.png", {660.55, 223.47});
@@ -84,7 +84,7 @@ TEST(Playability, BloodPressureToolNeverCoversItsButton) {
 }
 
 TEST(Playability, PatientButtonsNeverOverlap) {
-    // Part 3.2: the first button that contains the touch wins; they pulse up to 1.1 x.
+    // the first button that contains the touch wins; they pulse up to 1.1 x.
     const std::vector<std::pair<std::string, Point>> buttons = {{"l1.png", {179.34, 616.83}},
                                                                 {"l2.png", {583.67, 616.83}},
                                                                 {"l3.png", {179.34, 223.47}},
@@ -101,14 +101,14 @@ TEST(Playability, PatientButtonsNeverOverlap) {
 }
 
 TEST(Playability, HeartScreenBackButtonIsClearOfTheTools) {
-    // Part 5.1: the back button is tested on every touch down before the tools.
+    // the back button is tested on every touch down before the tools.
     const Box back = box("levelscreen_back_button.png", {77.50, 874.40}, 1.2);
     EXPECT_FALSE(back.meets(box("spirit_tool.png", {110.45, 75.72}, 1.1)));
     EXPECT_FALSE(back.meets(box("L1_02_cutter_tool.png", {302.13, 72.72}, 1.1)));
 }
 
 TEST(Playability, HeartTargetDotsCanBeHitOneByOne) {
-    // Part 6.2, blocks 1 and 2: the four dots are tested in order, first meeting counts.
+    // blocks 1 and 2: the four dots are tested in order, first meeting counts.
     const std::vector<Box> dots =
         boxes("red-dot.png", {{40, 592}, {170, 635}, {551, 653}, {672, 612}}, 0.4);
     expect_each_reachable_alone("tool_1_tip", dots, "red-dot.png", 0.4);
@@ -116,7 +116,7 @@ TEST(Playability, HeartTargetDotsCanBeHitOneByOne) {
 }
 
 TEST(Playability, HeartCreamSpotsCanBeHitOneByOne) {
-    // Part 6.2, block 5: cream_tip (coin at 0.3) against the spots in order.
+    // block 5: cream_tip (coin at 0.3) against the spots in order.
     std::vector<Box> spots = boxes("cream_part_001.png", {{50.55, 599.86}, {161.37, 632.80}});
     for (const Box& b : boxes("cream_part_23.png", {{562.71, 650.77}, {663.54, 616.83}}))
         spots.push_back(b);
@@ -124,7 +124,7 @@ TEST(Playability, HeartCreamSpotsCanBeHitOneByOne) {
 }
 
 TEST(Playability, EarTargetsCanBeHitOneByOne) {
-    // Part 6.4: dirt, pimples and cuts are first-meeting lists.
+    // dirt, pimples and cuts are first-meeting lists.
     expect_each_reachable_alone("tool_2_tip on the dirt",
                                 {box("l4_tool2_dirty_1.png", {291.15, 806.52}),
                                  box("l4_tool2_dirty_2.png", {423.93, 619.82}),
@@ -152,7 +152,7 @@ TEST(Playability, EarTargetsCanBeHitOneByOne) {
 }
 
 TEST(Playability, LungBumpsAreCreamedOneAtATime) {
-    // Part 6.3: a cream tip meeting two bumps would cream both in one go.
+    // a cream tip meeting two bumps would cream both in one go.
     expect_each_reachable_alone("cream_tip on the bumps",
                                 boxes("bump-back.png", {{267, 886},
                                                         {176, 791},
@@ -168,7 +168,7 @@ TEST(Playability, LungBumpsAreCreamedOneAtATime) {
 }
 
 TEST(Playability, EachStitchNeedsTheNeedleMovedOn) {
-    // Part 7.1: the needle resting on stitch point k must not already meet point k + 1.
+    // the needle resting on stitch point k must not already meet point k + 1.
     const std::vector<double> ys = {719.658936, 622.817993, 488.039368, 377.221375};
     for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
         const Box needle = box("soi_desk_04.png", {386.99469, ys[k]});
@@ -178,11 +178,11 @@ TEST(Playability, EachStitchNeedsTheNeedleMovedOn) {
 }
 
 TEST(Playability, HeldPicturesSitWhereTheirPartsSay) {
-    // Part 4.1: the monitor starts wholly below the screen at y -140.
+    // the monitor starts wholly below the screen at y -140.
     EXPECT_LE(size_of("ecg.png").h / 2.0, 140);
-    // Part 4.1: the drip hangs 230 below the finger; its top end stays below the finger.
+    // the drip hangs 230 below the finger; its top end stays below the finger.
     EXPECT_LE(size_of("blood_pipe.png").h / 2.0, 230);
-    // Part 7.1: the bandage strip unrolls from 800.55 down to where the roll stops (340.28).
+    // the bandage strip unrolls from 800.55 down to where the roll stops (340.28).
     EXPECT_NEAR(size_of("bandage_part.png").h, 800.545349 - 340.281281, 2);
 }
 

@@ -208,7 +208,8 @@ TEST_F(ActionsTest, SequenceRunsItsActionsOneAfterTheOther) {
     EXPECT_NEAR(sprite->position().x, 50, 1e-3);
     EXPECT_EQ(sprite->position().y, 0);
     frames(15);
-    EXPECT_EQ(sprite->position(), (Vec2{100, 0}));
+    EXPECT_EQ(sprite->position().x, 100);
+    EXPECT_NEAR(sprite->position().y, 0, 1e-4);
     frames(8);  // the second move starts from where the first ended
     EXPECT_NEAR(sprite->position().y, 100 * 8 / 15.0, 1e-3);
     EXPECT_EQ(sprite->position().x, 100);

@@ -204,7 +204,9 @@ TEST_F(FadeTest, AChangeAskedByTheIncomingScreenIsCarriedOutWhenTheFadeEnds) {
         frames(1);
         ASSERT_NE(director().shown_scene(), nullptr) << "frame " << frame;
         shown.push_back(name_of(director().shown_scene()));
-        if (frame == 29) EXPECT_FALSE(logged("third built"));
+        if (frame == 29) {
+            EXPECT_FALSE(logged("third built"));
+        }
         if (frame == 30) {
             // The first fade is over and the second one starts straight away.
             EXPECT_TRUE(logged("first released"));

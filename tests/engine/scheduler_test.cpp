@@ -144,11 +144,26 @@ TEST_F(SchedulerTest, RepeatingTimerFirstRunsOneIntervalAfterArming) {
 }
 
 TEST_F(SchedulerTest, RepeatingTimerKeepsItsPeriodOverALongRun) {
-    screen->schedule(&TimerScreen::alpha, 0.1f);
+    screen->schedule(&TimerScreen::alpha, 0.25f);
     frames(6000);
     const Frames fired = screen->frames_of("alpha");
-    ASSERT_EQ(fired.size(), 1000u);
+    ASSERT_EQ(fired.size(), 400u);
     EXPECT_EQ(fired.back(), 6000u);
+}
+
+TEST_F(SchedulerTest, ATickBetweenFramesRunsInTheFirstFrameAtOrAfterIt) {
+    // The temperature reading ticks every 0.08 s, 4.8 frames.
+    screen->schedule(&TimerScreen::alpha, 0.08f);
+    frames(240);
+    const Frames fired = screen->frames_of("alpha");
+    ASSERT_EQ(fired.size(), 50u);
+    EXPECT_EQ(fired[0], 5u);
+    EXPECT_EQ(fired[4], 24u);  // 0.4 s is a whole frame
+    EXPECT_EQ(fired[43], 212u);  // the 44th tick, at 3.52 s
+    for (size_t i = 1; i < fired.size(); ++i) {
+        ASSERT_GE(fired[i] - fired[i - 1], 4u);
+        ASSERT_LE(fired[i] - fired[i - 1], 5u);
+    }
 }
 
 TEST_F(SchedulerTest, ATimerArmedInACallbackStartsCountingNextFrame) {

@@ -1,0 +1,353 @@
+#include "player/player.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "app/GameApplication.h"
+#include "engine/application.h"
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/jni_helper.h"
+#include "framework/music.h"
+#include "player/mixer_audio.h"
+#include "player/renderer.h"
+#include "player/texture_cache.h"
+#include "player/window.h"
+#include "sim/inspect.h"
+
+namespace player {
+namespace {
+
+using engine::Director;
+
+constexpr double kStepSeconds = 1.0 / 60;
+// After a stall (a dragged window, a slow disk) the game skips ahead rather
+// than racing through the backlog.
+constexpr int kMaxStepsPerLoop = 4;
+constexpr double kMaxLag = 0.25;
+constexpr double kReportSeconds = 2;
+constexpr double kDesignWidth = 768;
+constexpr double kDesignHeight = 1024;
+
+bool is_back_key(SDL_Scancode code) {
+    return code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_BACKSPACE ||
+           code == SDL_SCANCODE_AC_BACK;
+}
+
+double seconds_between(Uint64 from, Uint64 to) {
+    return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+Player::Player(Options options) : options_(std::move(options)) {}
+
+Player::~Player() { shut_down(); }
+
+int Player::run() {
+    if (!start()) {
+        shut_down();
+        return 1;
+    }
+    loop();
+    const bool failed = script_ && script_->failed();
+    shut_down();
+    return failed ? 2 : 0;
+}
+
+bool Player::start() {
+    SDL_SetMainReady();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // A finger is handled as a finger; the mouse never pretends to be one.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "surgery: cannot start SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    sdl_ = true;
+    if (TTF_Init() != 0) std::fprintf(stderr, "surgery: no text (%s)\n", TTF_GetError());
+    IMG_Init(IMG_INIT_PNG);
+
+    engine::Assets::set_root(options_.assets);
+    if (options_.mute) MUSIC = 0;
+    GameApplication::first_screen() = options_.start;
+    if (!options_.script.empty()) {
+        script_ = std::make_unique<ScriptRunner>(std::cout);
+        if (!script_->load(options_.script)) return false;
+    }
+    engine::Audio::set_backend(std::make_unique<MixerAudio>());
+
+    // The host's order: the native start hook, the GL attributes, the surface
+    // and its view, then launching finished.
+    engine::JniHelper::set_env(host_.env());
+    native_start(host_.env());
+    engine::Application* app = engine::Application::instance();
+    if (app) app->init_gl_context_attrs();
+    const engine::Size screen{static_cast<float>(options_.screen_width),
+                              static_cast<float>(options_.screen_height)};
+    window_ = Window::open(screen, options_.window_scale, !options_.fast);
+    if (!window_) return false;
+    std::fprintf(stderr, "surgery: %dx%d screen, drawn with the %s renderer\n",
+                 options_.screen_width, options_.screen_height, window_->renderer_name());
+    textures_ = std::make_unique<TextureCache>(window_->renderer());
+    renderer_ = std::make_unique<Renderer>(window_->renderer(), *textures_);
+    Director::instance().set_view(engine::GLView::create("surgery", screen));
+    if (app) app->application_did_finish_launching();
+    return true;
+}
+
+void Player::shut_down() {
+    // The game goes first: its screens still report to the script's hooks.
+    if (engine::Application* app = engine::Application::instance()) delete app;
+    if (Director::existing()) Director::reset();
+    script_.reset();
+    engine::Audio::set_backend(nullptr);
+    engine::JniHelper::set_env(nullptr);
+    renderer_.reset();
+    textures_.reset();
+    if (shot_target_) SDL_DestroyTexture(shot_target_);
+    shot_target_ = nullptr;
+    window_.reset();
+    if (sdl_) {
+        if (TTF_WasInit()) TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+        sdl_ = false;
+    }
+}
+
+void Player::loop() {
+    Uint64 last = SDL_GetPerformanceCounter();
+    report_start_ = last;
+    double behind = 0;  // game time owed to the clock
+    while (!quit_) {
+        for (SDL_Event event; SDL_PollEvent(&event);) handle_event(event);
+        if (quit_) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double elapsed = seconds_between(last, now);
+        last = now;
+        int steps = 1;
+        if (!options_.fast) {
+            behind += std::min(elapsed, kMaxLag);
+            steps = static_cast<int>(behind / kStepSeconds);
+            if (steps > kMaxStepsPerLoop) {
+                steps = kMaxStepsPerLoop;
+                behind = 0;
+            } else {
+                behind -= steps * kStepSeconds;
+            }
+        }
+        for (int i = 0; i < steps && !quit_; ++i) step();
+        report_steps_ += steps;
+        if (host_.close_requested()) quit_ = true;
+        if (quit_) break;
+        if (minimised_) {
+            SDL_Delay(10);
+            continue;
+        }
+        draw_window();
+        if (options_.show_fps) report_fps(seconds_between(now, SDL_GetPerformanceCounter()));
+        // Without vsync (or with none to be had) sleep until the next step is due.
+        if (!options_.fast) {
+            const double wait = kStepSeconds - behind - seconds_between(now, SDL_GetPerformanceCounter());
+            if (wait > 0.002) SDL_Delay(static_cast<Uint32>(wait * 1000) - 1);
+        }
+    }
+}
+
+bool Player::script_running() const {
+    return script_ && (!script_->finished() || frames_due_ > 0);
+}
+
+void Player::step() {
+    if (script_ && frames_due_ == 0 && !script_->finished()) {
+        frames_due_ = script_->run_until_wait(*this);
+        if (quit_) return;
+    }
+    if (frames_due_ > 0) --frames_due_;
+    ++slots_;
+    if (script_) script_->set_clock(slots_);
+    // While the app is in the background the director runs nothing, but time passes.
+    Director::instance().draw_frame();
+    if (options_.frames > 0 && slots_ >= static_cast<std::uint64_t>(options_.frames)) quit_ = true;
+}
+
+void Player::draw_window() {
+    renderer_->draw(Director::instance(), window_->placement());
+    textures_->sweep_texts();
+    SDL_RenderPresent(window_->renderer());
+}
+
+void Player::report_fps(double loop_seconds) {
+    ++report_frames_;
+    report_work_ += loop_seconds;
+    report_worst_ = std::max(report_worst_, loop_seconds);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double span = seconds_between(report_start_, now);
+    if (span < kReportSeconds) return;
+    std::string_view screen = "-";
+    if (engine::Scene* scene = Director::instance().running_scene()) screen = sim::screen_of(*scene);
+    std::fprintf(stderr,
+                 "surgery: %.1f fps, %.1f game frames/s, loop %.2f ms (worst %.2f), "
+                 "%d sprites and labels, %d particles, %zu textures, %.*s\n",
+                 report_frames_ / span, report_steps_ / span, 1000 * report_work_ / report_frames_,
+                 1000 * report_worst_, renderer_->drawn_nodes(), renderer_->drawn_particles(),
+                 textures_->size(), static_cast<int>(screen.size()), screen.data());
+    report_start_ = now;
+    report_frames_ = report_steps_ = 0;
+    report_work_ = report_worst_ = 0;
+}
+
+void Player::handle_event(const SDL_Event& e) {
+    // While a script plays, the desktop's own touches and keys would only disturb it.
+    const bool input = !script_running();
+    switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_APP_WILLENTERBACKGROUND: enter_background(); break;
+        case SDL_APP_DIDENTERFOREGROUND: enter_foreground(); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    minimised_ = true;
+                    enter_background();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (minimised_) {
+                        minimised_ = false;
+                        enter_foreground();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // A drag that loses the window is not a drop.
+                    if (mouse_held_) {
+                        mouse_held_ = false;
+                        int x = 0, y = 0;
+                        SDL_GetMouseState(&x, &y);
+                        send_touch(engine::TouchPhase::cancelled, 0,
+                                   window_->to_game(static_cast<float>(x), static_cast<float>(y)));
+                    }
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (!input || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                break;
+            mouse_held_ = true;
+            send_touch(engine::TouchPhase::began, 0,
+                       window_->to_game(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (!mouse_held_ || e.motion.which == SDL_TOUCH_MOUSEID) break;
+            send_touch(engine::TouchPhase::moved, 0,
+                       window_->to_game(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (!mouse_held_ || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                break;
+            mouse_held_ = false;
+            send_touch(engine::TouchPhase::ended, 0,
+                       window_->to_game(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window_->window(), &w, &h);
+            const engine::Vec2 at = window_->to_game(e.tfinger.x * w, e.tfinger.y * h);
+            if (e.type == SDL_FINGERDOWN) {
+                if (!input) break;
+                // Fingers get ids of their own; 0 is the mouse.
+                fingers_[e.tfinger.fingerId] = next_finger_++;
+                send_touch(engine::TouchPhase::began, fingers_[e.tfinger.fingerId], at);
+                break;
+            }
+            auto finger = fingers_.find(e.tfinger.fingerId);
+            if (finger == fingers_.end()) break;
+            const bool up = e.type == SDL_FINGERUP;
+            send_touch(up ? engine::TouchPhase::ended : engine::TouchPhase::moved, finger->second, at);
+            if (up) fingers_.erase(finger);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (input && !e.key.repeat && is_back_key(e.key.keysym.scancode)) send_back_key(true);
+            break;
+        case SDL_KEYUP:
+            if (input && is_back_key(e.key.keysym.scancode)) send_back_key(false);
+            break;
+        default: break;
+    }
+}
+
+void Player::send_touch(engine::TouchPhase phase, int id, engine::Vec2 game_pixel) {
+    // The game's screen pixels are the view's coordinates (y down).
+    Director::instance().handle_touch(phase, id, game_pixel);
+}
+
+void Player::send_back_key(bool pressed) { Director::instance().handle_key(engine::kKeyBack, pressed); }
+
+void Player::touch(engine::TouchPhase phase, double x, double y, int id) {
+    Director& director = Director::instance();
+    if (!director.view()) return;
+    // A finger on the device: design point to screen point to view pixel.
+    const engine::Size visible = director.visible_size();
+    const engine::Vec2 point{static_cast<float>(x * visible.width / kDesignWidth),
+                             static_cast<float>(y * visible.height / kDesignHeight)};
+    director.handle_touch(phase, id, director.view()->convert_to_view(point));
+}
+
+void Player::key(int code) {
+    Director::instance().handle_key(code, true);
+    Director::instance().handle_key(code, false);
+}
+
+void Player::enter_background() {
+    if (in_background_) return;
+    in_background_ = true;
+    if (engine::Application* app = engine::Application::instance()) app->application_did_enter_background();
+}
+
+void Player::enter_foreground() {
+    if (!in_background_) return;
+    in_background_ = false;
+    if (engine::Application* app = engine::Application::instance()) app->application_will_enter_foreground();
+}
+
+bool Player::shot(const std::string& file) {
+    SDL_Renderer* r = window_->renderer();
+    const int w = options_.screen_width, h = options_.screen_height;
+    // The picture at the game's own screen size, whatever the window's size.
+    if (!shot_target_) {
+        shot_target_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!shot_target_) return false;
+    }
+    if (SDL_SetRenderTarget(r, shot_target_) != 0) return false;
+    renderer_->draw(Director::instance(), Placement{});
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = surface &&
+              SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0;
+    SDL_SetRenderTarget(r, nullptr);
+    if (ok) {
+        // The screen is opaque, whatever blending left in the alpha channel.
+        auto* pixels = static_cast<Uint8*>(surface->pixels);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) pixels[y * surface->pitch + x * 4 + 3] = 255;
+        }
+        ok = IMG_SavePNG(surface, file.c_str()) == 0;
+        if (!ok) std::fprintf(stderr, "surgery: %s: %s\n", file.c_str(), IMG_GetError());
+    }
+    if (surface) SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace player

@@ -1,0 +1,82 @@
+// The desktop player: the real game in a window, played with the mouse or a
+// finger, with sound. It starts the game the way the host does, steps it at a
+// fixed 60 frames a second of game time, draws once per loop and, with a
+// script, plays the script's commands at simulated time.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "player/desktop_host.h"
+#include "player/options.h"
+#include "player/script_runner.h"
+
+namespace player {
+
+class Renderer;
+class TextureCache;
+class Window;
+
+class Player : private ScriptTarget {
+public:
+    explicit Player(Options options);
+    ~Player() override;
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    /// Runs until the window is closed, the title screen's back key, the frame
+    /// limit or the script's `quit`. Returns the exit status: 0, 1 when the
+    /// player could not start, 2 after a malformed script line.
+    int run();
+
+private:
+    bool start();
+    void shut_down();
+    void loop();
+    void handle_event(const SDL_Event& event);
+    // One sixtieth of a second: the script's lines that are due, then a game frame.
+    void step();
+    void draw_window();
+    bool script_running() const;
+    void report_fps(double work_seconds);
+
+    // Input from the desktop, in the game's screen pixels.
+    void send_touch(engine::TouchPhase phase, int id, engine::Vec2 game_pixel);
+    void send_back_key(bool pressed);
+
+    // ScriptTarget
+    void touch(engine::TouchPhase phase, double x, double y, int id) override;
+    void key(int code) override;
+    void enter_background() override;
+    void enter_foreground() override;
+    bool shot(const std::string& file) override;
+    void quit() override { quit_ = true; }
+
+    Options options_;
+    bool sdl_ = false;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<Renderer> renderer_;
+    SDL_Texture* shot_target_ = nullptr;
+    DesktopHost host_;
+    std::unique_ptr<ScriptRunner> script_;
+    std::int64_t frames_due_ = 0;
+    std::uint64_t slots_ = 0;
+    bool quit_ = false;
+    bool in_background_ = false;
+    bool minimised_ = false;
+    bool mouse_held_ = false;
+    std::unordered_map<SDL_FingerID, int> fingers_;
+    int next_finger_ = 1;
+
+    // Frame-rate figures since the last report.
+    std::uint64_t report_start_ = 0;
+    int report_frames_ = 0;
+    int report_steps_ = 0;
+    double report_work_ = 0, report_worst_ = 0;
+};
+
+}  // namespace player

@@ -1,0 +1,112 @@
+// The desktop sound: effect ids stay the game's whatever the channels do, and
+// with no sound device the game goes on silently. The tests run on SDL's
+// dummy audio driver, which mixes without a sound card.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/assets.h"
+#include "player/mixer_audio.h"
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class MixerAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Assets::set_root(ASSET_DIR); }
+    void TearDown() override { engine::Assets::set_root("."); }
+    ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
+};
+
+TEST_F(MixerAudioTest, WithoutADeviceEveryCallStillWorks) {
+    ScopedEnv no_device("SDL_AUDIODRIVER", "no-such-driver");
+    player::MixerAudio audio;
+    EXPECT_FALSE(audio.is_open());
+    audio.play_music("bg 02.mp3", true);
+    std::set<unsigned> ids;
+    for (bool loop : {false, true, true}) ids.insert(audio.play_effect("Button.mp3", loop, 1, 0, 1));
+    EXPECT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids.count(0), 0u);
+    for (unsigned id : ids) {
+        EXPECT_FALSE(audio.is_playing(id));
+        audio.stop_effect(id);
+    }
+    audio.pause_all_effects();
+    audio.resume_all_effects();
+    audio.pause_music();
+    audio.resume_music();
+}
+
+TEST_F(MixerAudioTest, StopEndsOnlyTheEffectWithThatId) {
+    player::MixerAudio audio;
+    ASSERT_TRUE(audio.is_open());
+    const unsigned first = audio.play_effect("Button.mp3", true, 1, 0, 1);
+    const unsigned other = audio.play_effect("Button.mp3", true, 1, 0, 1);
+    EXPECT_TRUE(audio.is_playing(first));
+    EXPECT_TRUE(audio.is_playing(other));
+    audio.stop_effect(first);
+    EXPECT_FALSE(audio.is_playing(first));
+    EXPECT_TRUE(audio.is_playing(other));
+
+    // The freed channel goes to the next effect; the old id must not reach it.
+    const unsigned next = audio.play_effect("Button.mp3", true, 1, 0, 1);
+    EXPECT_NE(next, first);
+    audio.stop_effect(first);
+    EXPECT_TRUE(audio.is_playing(next));
+    audio.stop_effect(next);
+    audio.stop_effect(other);
+    EXPECT_FALSE(audio.is_playing(next));
+    EXPECT_FALSE(audio.is_playing(other));
+}
+
+TEST_F(MixerAudioTest, PausedEffectsWaitForResume) {
+    player::MixerAudio audio;
+    ASSERT_TRUE(audio.is_open());
+    const unsigned loop = audio.play_effect("Button.mp3", true, 1, 0, 1);
+    audio.pause_all_effects();
+    EXPECT_EQ(Mix_Paused(-1), 1);
+    EXPECT_TRUE(audio.is_playing(loop));
+    audio.resume_all_effects();
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_TRUE(audio.is_playing(loop));
+}
+
+TEST_F(MixerAudioTest, AMissingSoundIsSilentButKeepsItsId) {
+    player::MixerAudio audio;
+    ASSERT_TRUE(audio.is_open());
+    audio.play_music("no such music.mp3", true);
+    const unsigned id = audio.play_effect("no such sound.mp3", true, 1, 0, 1);
+    EXPECT_NE(id, 0u);
+    EXPECT_FALSE(audio.is_playing(id));
+    audio.stop_effect(id);
+    EXPECT_NE(audio.play_effect("Button.mp3", false, 1, 0, 1), id);
+}
+
+TEST_F(MixerAudioTest, MoreEffectsThanChannelsAllPlay) {
+    player::MixerAudio audio;
+    ASSERT_TRUE(audio.is_open());
+    std::set<unsigned> ids;
+    for (int i = 0; i < 40; ++i) ids.insert(audio.play_effect("Button.mp3", true, 1, 0, 1));
+    for (unsigned id : ids) EXPECT_TRUE(audio.is_playing(id)) << id;
+}
+
+}  // namespace
