@@ -1,21 +1,20 @@
 #include "engine/event_dispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/director.h"
 
 namespace engine {
 namespace {
 
-// Numbers the nodes of a tree in drawing order.
-void number_nodes(Node* node, std::unordered_map<const Node*, int>& order, int& next) {
+// Lists the nodes of a tree in drawing order.
+void list_in_drawing_order(Node* node, std::vector<const Node*>& out) {
     for (const auto& child : node->children()) {
-        if (child->local_z() < 0) number_nodes(child.get(), order, next);
+        if (child->local_z() < 0) list_in_drawing_order(child.get(), out);
     }
-    order[node] = next++;
+    out.push_back(node);
     for (const auto& child : node->children()) {
-        if (child->local_z() >= 0) number_nodes(child.get(), order, next);
+        if (child->local_z() >= 0) list_in_drawing_order(child.get(), out);
     }
 }
 
@@ -76,13 +75,28 @@ void EventDispatcher::collect_candidates() {
         if (!l->removed_ && l->target_->root() == scene) candidates_.push_back(l.get());
     }
     if (candidates_.size() < 2) return;
-    std::unordered_map<const Node*, int> order;
-    int next = 0;
-    number_nodes(scene, order, next);
-    std::stable_sort(candidates_.begin(), candidates_.end(),
-                     [&](EventListener* a, EventListener* b) {
-                         return order[a->target_] > order[b->target_];
-                     });
+    // Usually every listener belongs to the one screen: nothing to order, and
+    // no walk through the tree on every touch move of a drag.
+    const Node* first = candidates_.front()->target_;
+    if (std::all_of(candidates_.begin(), candidates_.end(),
+                    [first](const EventListener* l) { return l->target_ == first; })) {
+        return;
+    }
+    drawing_order_.clear();
+    list_in_drawing_order(scene, drawing_order_);
+    ranks_.clear();
+    for (const EventListener* l : candidates_) {
+        const auto at = std::find(drawing_order_.begin(), drawing_order_.end(), l->target_);
+        ranks_.push_back(static_cast<size_t>(at - drawing_order_.begin()));
+    }
+    // Topmost first. An insertion sort: stable, so one node's listeners keep
+    // their order, and it needs no buffer.
+    for (size_t i = 1; i < candidates_.size(); ++i) {
+        for (size_t j = i; j > 0 && ranks_[j - 1] < ranks_[j]; --j) {
+            std::swap(ranks_[j - 1], ranks_[j]);
+            std::swap(candidates_[j - 1], candidates_[j]);
+        }
+    }
 }
 
 void EventDispatcher::dispatch_touch(TouchPhase phase, const Touch& touch) {
@@ -96,7 +110,10 @@ void EventDispatcher::dispatch_touch(TouchPhase phase, const Touch& touch) {
         return;
     }
     collect_candidates();
-    const std::vector<EventListener*> targets = candidates_;
+    // Taken out of the member, so a handler that sends an event of its own
+    // cannot change the list being walked; handed back afterwards for reuse.
+    std::vector<EventListener*> targets;
+    targets.swap(candidates_);
     ++dispatching_;
     for (EventListener* l : targets) {
         auto* t = dynamic_cast<TouchListener*>(l);
@@ -119,13 +136,15 @@ void EventDispatcher::dispatch_touch(TouchPhase phase, const Touch& touch) {
         if (handler) handler(touch);
     }
     --dispatching_;
+    candidates_.swap(targets);
     compact();
 }
 
 void EventDispatcher::dispatch_key(int key, bool pressed) {
     if (!enabled_) return;
     collect_candidates();
-    const std::vector<EventListener*> targets = candidates_;
+    std::vector<EventListener*> targets;
+    targets.swap(candidates_);
     ++dispatching_;
     for (EventListener* l : targets) {
         auto* k = dynamic_cast<KeyListener*>(l);
@@ -135,6 +154,7 @@ void EventDispatcher::dispatch_key(int key, bool pressed) {
         if (handler) handler(key);
     }
     --dispatching_;
+    candidates_.swap(targets);
     compact();
 }
 

@@ -93,7 +93,10 @@ private:
     void compact();
 
     std::vector<RefPtr<EventListener>> listeners_;
+    // Scratch space reused by every event, so a drag's touch moves allocate nothing.
     std::vector<EventListener*> candidates_;
+    std::vector<const Node*> drawing_order_;
+    std::vector<size_t> ranks_;
     bool enabled_ = true;
     int dispatching_ = 0;
 };

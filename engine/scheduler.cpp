@@ -1,35 +1,51 @@
 #include "engine/scheduler.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/action.h"
 
 namespace engine {
 
+size_t Scheduler::SlotHash::operator()(const Slot& slot) const {
+    std::uint64_t words[2];
+    std::memcpy(words, slot.key.bytes.data(), sizeof words);
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(slot.target) * 0x9E3779B97F4A7C15ull;
+    h ^= words[0] + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h ^= words[1] + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return static_cast<size_t>(h);
+}
+
 Scheduler::Timer* Scheduler::find(const Node* target, TimerKey key) const {
-    for (const auto& t : timers_) {
-        if (t->alive && t->target == target && t->key == key) return t.get();
-    }
-    return nullptr;
+    auto it = pending_.find(Slot{target, key});
+    return it == pending_.end() ? nullptr : it->second;
+}
+
+void Scheduler::arm(Node* target, TimerKey key, std::function<void(float)> callback, double delay,
+                    bool repeat) {
+    if (find(target, key)) return;
+    timers_.push_back(
+        std::make_unique<Timer>(Timer{target, key, std::move(callback), delay, 0, repeat, true}));
+    pending_.emplace(Slot{target, key}, timers_.back().get());
 }
 
 void Scheduler::schedule_once(Node* target, TimerKey key, std::function<void(float)> callback,
                               float delay) {
-    if (find(target, key)) return;
-    timers_.push_back(std::make_unique<Timer>(
-        Timer{target, key, std::move(callback), static_cast<double>(delay), 0, false, true}));
+    arm(target, key, std::move(callback), static_cast<double>(delay), false);
 }
 
 void Scheduler::schedule_repeat(Node* target, TimerKey key, std::function<void(float)> callback,
                                 float interval) {
-    if (find(target, key)) return;
-    timers_.push_back(std::make_unique<Timer>(
-        Timer{target, key, std::move(callback), static_cast<double>(interval), 0, true, true}));
+    arm(target, key, std::move(callback), static_cast<double>(interval), true);
 }
 
 void Scheduler::unschedule_all(const Node* target) {
     for (auto& t : timers_) {
-        if (t->target == target) t->alive = false;
+        if (t->alive && t->target == target) {
+            t->alive = false;
+            pending_.erase(Slot{target, t->key});
+        }
     }
 }
 
@@ -37,10 +53,7 @@ bool Scheduler::is_scheduled(const Node* target, TimerKey key) const {
     return find(target, key) != nullptr;
 }
 
-size_t Scheduler::size() const {
-    return static_cast<size_t>(
-        std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return t->alive; }));
-}
+size_t Scheduler::size() const { return pending_.size(); }
 
 void Scheduler::update(double dt) {
     // Timers armed during this frame's callbacks start counting next frame.
@@ -55,16 +68,18 @@ void Scheduler::update(double dt) {
         if (t.repeat) {
             t.elapsed -= t.delay;
         } else {
-            // Dead before the call, so the callback may arm the same timer again.
+            // Gone before the call, so the callback may arm the same timer again.
             t.alive = false;
+            pending_.erase(Slot{t.target, t.key});
         }
         t.callback(elapsed);
     }
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [](const auto& t) { return !t->alive; }),
-                  timers_.end());
+    std::erase_if(timers_, [](const auto& t) { return !t->alive; });
 }
 
-void Scheduler::clear() { timers_.clear(); }
+void Scheduler::clear() {
+    pending_.clear();
+    timers_.clear();
+}
 
 }  // namespace engine

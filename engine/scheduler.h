@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/node.h"
@@ -40,11 +41,25 @@ private:
         bool repeat;
         bool alive;
     };
+    // A pending timer's identity: its node and its key.
+    struct Slot {
+        const Node* target;
+        TimerKey key;
+        bool operator==(const Slot&) const = default;
+    };
+    struct SlotHash {
+        size_t operator()(const Slot& slot) const;
+    };
     Timer* find(const Node* target, TimerKey key) const;
+    void arm(Node* target, TimerKey key, std::function<void(float)> callback, double delay,
+             bool repeat);
 
     // Kept in arming order; boxed so a callback that arms another timer
     // cannot move the one that is running.
     std::vector<std::unique_ptr<Timer>> timers_;
+    // The pending timers by node and key, so arming does not search them all:
+    // a screen arming timers one after the other must not cost the square.
+    std::unordered_map<Slot, Timer*, SlotHash> pending_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // shows the same layout narrowed by 0.75.
 #pragma once
 
+#include "engine/director.h"
 #include "engine/geometry.h"
 #include "engine/node.h"
 
@@ -10,6 +11,14 @@ namespace framework {
 
 inline constexpr float kDesignWidth = 768;
 inline constexpr float kDesignHeight = 1024;
+
+/// Reads the visible size into the screen's `visible_size` and sets its two ratios.
+template <class S>
+void read_visible_size(S& s) {
+    s.visible_size = engine::Director::instance().visible_size();
+    s.width_ratio = s.visible_size.width / kDesignWidth;
+    s.height_ratio = s.visible_size.height / kDesignHeight;
+}
 
 /// A design point placed on the screen `s` (any screen with `width_ratio` and `height_ratio`).
 template <class S>

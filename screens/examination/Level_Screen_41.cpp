@@ -175,9 +175,7 @@ bool Level_Screen_41::init() {
     framework::listen_for_keys(this);
     step = 1;
     held_tool = 0;
-    visible_size = engine::Director::instance().visible_size();
-    width_ratio = visible_size.width / framework::kDesignWidth;
-    height_ratio = visible_size.height / framework::kDesignHeight;
+    framework::read_visible_size(*this);
 
     // No eyes and no brows on this face: the lips sit straight on the body.
     framework::build_layout(*this, kPatient);

@@ -54,9 +54,7 @@ bool TaskExamination<Screen>::init() {
     framework::listen_for_keys(this);
     step = 1;
     held_tool = 0;
-    visible_size = engine::Director::instance().visible_size();
-    width_ratio = visible_size.width / framework::kDesignWidth;
-    height_ratio = visible_size.height / framework::kDesignHeight;
+    framework::read_visible_size(*this);
     self().add_layout();
     framework::listen_for_touches(this);
     return true;

@@ -136,9 +136,7 @@ bool IncisionScreen<Screen>::init() {
     if constexpr (!has_back_button()) framework::listen_for_keys(this);
     step = 1;
     held_tool = 0;
-    visible_size = engine::Director::instance().visible_size();
-    width_ratio = visible_size.width / framework::kDesignWidth;
-    height_ratio = visible_size.height / framework::kDesignHeight;
+    framework::read_visible_size(*this);
 
     framework::build_layout(*this, incision::kBody<Screen>);
     spirit_dots->set_opacity(0);

@@ -32,9 +32,7 @@ const bool registered = framework::register_screen("HelloWorld", &HelloWorld::sc
 bool HelloWorld::init() {
     if (!Layer::init()) return false;
     framework::listen_for_keys(this);
-    visible_size = engine::Director::instance().visible_size();
-    width_ratio = visible_size.width / framework::kDesignWidth;
-    height_ratio = visible_size.height / framework::kDesignHeight;
+    framework::read_visible_size(*this);
 
     framework::build_layout(*this, kLayout);
     play_button->set_scale((width_ratio + height_ratio) / 2);

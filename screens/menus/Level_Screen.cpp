@@ -50,9 +50,7 @@ bool Level_Screen::init() {
     // The request goes out on every visit, before anything is built.
     AdCall_Jni::showFullScreenAd();
     framework::listen_for_keys(this);
-    visible_size = engine::Director::instance().visible_size();
-    width_ratio = visible_size.width / framework::kDesignWidth;
-    height_ratio = visible_size.height / framework::kDesignHeight;
+    framework::read_visible_size(*this);
 
     framework::build_layout(*this, kLayout);
     // The diagonals pulse in turn: the reversed buttons hold still for half a

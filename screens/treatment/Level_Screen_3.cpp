@@ -81,9 +81,7 @@ bool Level_Screen_3::init() {
     framework::listen_for_keys(this);
     step = 1;
     held_tool = 0;
-    visible_size = engine::Director::instance().visible_size();
-    width_ratio = visible_size.width / framework::kDesignWidth;
-    height_ratio = visible_size.height / framework::kDesignHeight;
+    framework::read_visible_size(*this);
 
     framework::build_layout(*this, kLayout);
     for (int n = 1; const DirtyPart& part : kDirtyParts) {

@@ -107,6 +107,19 @@ void BM_BuildPatientList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildPatientList);
 
+// One touch move on the patient list: what every frame of a drag costs.
+void BM_TouchMoveOnPatientList(benchmark::State& state) {
+    engine::Director& director = start_engine();
+    director.run_with_scene(Level_Screen::scene());
+    director.handle_touch(engine::TouchPhase::began, 0, {700, 40});  // top right: on no button
+    const std::size_t before = bench::allocations();
+    for (auto _ : state) director.handle_touch(engine::TouchPhase::moved, 0, {700, 40});
+    count_allocations(state, before);
+    director.handle_touch(engine::TouchPhase::ended, 0, {700, 40});
+    engine::Director::reset();
+}
+BENCHMARK(BM_TouchMoveOnPatientList);
+
 }  // namespace
 
 BENCHMARK_MAIN();
