@@ -35,8 +35,8 @@ engine::Director& start_engine() {
 
 /// Allocations per iteration since `before`, as a benchmark counter.
 void count_allocations(benchmark::State& state, std::size_t before) {
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocations() - before),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(bench::allocations() - before), benchmark::Counter::kAvgIterations);
 }
 
 class BenchLayer : public engine::Layer {};
@@ -75,7 +75,8 @@ void BM_ArmAndFire1000OneShotTimers(benchmark::State& state) {
         for (int i = 0; i < 1000; ++i) {
             engine::TimerKey key;
             std::memcpy(key.bytes.data(), &i, sizeof i);
-            node->schedule_once(key, [&fired](float) { ++fired; }, 1.0f / 60);
+            node->schedule_once(
+                key, [&fired](float) { ++fired; }, 1.0f / 60);
         }
         director.draw_frame();
     }

@@ -15,8 +15,6 @@ using engine::Vec2;
 using engine_test::EngineTest;
 class ActionsTest : public EngineTest {};
 
-// ---------------------------------------------------------------- easing
-
 struct CurveCase {
     const char* curve;
     double t;
@@ -25,24 +23,24 @@ struct CurveCase {
 
 class EasingCurve : public ::testing::TestWithParam<CurveCase> {};
 
-TEST_P(EasingCurve, MatchesTheReferenceValues) {
+TEST_P(EasingCurve, MatchesKnownSampleValues) {
     const CurveCase c = GetParam();
     const double got = std::string(c.curve) == "sine-in" ? engine::ease_sine_in_curve(c.t)
                                                          : engine::ease_back_in_out_curve(c.t);
     EXPECT_NEAR(got, c.expected, 1e-6) << c.curve << " at " << c.t;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReferenceTable, EasingCurve,
-    ::testing::Values(CurveCase{"sine-in", 0.25, 0.076120}, CurveCase{"sine-in", 0.5, 0.292893},
-                      CurveCase{"sine-in", 0.75, 0.617317},
-                      CurveCase{"back in-out", 0.1, -0.037519},
-                      CurveCase{"back in-out", 0.25, -0.099682},
-                      CurveCase{"back in-out", 0.5, 0.5},
-                      CurveCase{"back in-out", 0.75, 1.099682},
-                      CurveCase{"back in-out", 0.9, 1.037519},
-                      CurveCase{"back in-out", 0.240610, -0.100151},
-                      CurveCase{"back in-out", 0.759390, 1.100151}));
+INSTANTIATE_TEST_SUITE_P(SampleValues, EasingCurve,
+                         ::testing::Values(CurveCase{"sine-in", 0.25, 0.076120},
+                                           CurveCase{"sine-in", 0.5, 0.292893},
+                                           CurveCase{"sine-in", 0.75, 0.617317},
+                                           CurveCase{"back in-out", 0.1, -0.037519},
+                                           CurveCase{"back in-out", 0.25, -0.099682},
+                                           CurveCase{"back in-out", 0.5, 0.5},
+                                           CurveCase{"back in-out", 0.75, 1.099682},
+                                           CurveCase{"back in-out", 0.9, 1.037519},
+                                           CurveCase{"back in-out", 0.240610, -0.100151},
+                                           CurveCase{"back in-out", 0.759390, 1.100151}));
 
 TEST(EasingEnds, AreExactlyZeroAndOne) {
     // 1 - cos(pi/2) is not 1 in doubles; an eased move must still land exactly.
@@ -60,8 +58,6 @@ TEST(EasingShape, BackInOutIsPointSymmetric) {
     }
 }
 
-// ------------------------------------------------------------ rotate-to
-
 struct TurnCase {
     float from;
     float to;
@@ -75,7 +71,7 @@ TEST_P(ShortestTurn, GoesTheShorterWay) {
     EXPECT_NEAR(engine::shortest_turn(c.from, c.to), c.turn, 1e-4) << c.from << " -> " << c.to;
 }
 
-INSTANTIATE_TEST_SUITE_P(ReferenceTable, ShortestTurn,
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, ShortestTurn,
                          ::testing::Values(TurnCase{200, 30, -170}, TurnCase{350, 10, 20},
                                            TurnCase{10, 350, -20}, TurnCase{720, 30, 30},
                                            TurnCase{0, 90, 90}, TurnCase{-30, 300, -30},
@@ -99,11 +95,9 @@ TEST_P(RotateToAction, TurnsHalfwayThenLandsOnTheTarget) {
     EXPECT_EQ(sprite->number_of_running_actions(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ReferenceTable, RotateToAction,
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, RotateToAction,
                          ::testing::Values(TurnCase{200, 30, -170}, TurnCase{350, 10, 20},
                                            TurnCase{10, 350, -20}, TurnCase{720, 30, 30}));
-
-// ------------------------------------------------------- linear actions
 
 // One linear action: how to start the sprite, the action, and the property it drives.
 struct LinearCase {
@@ -135,20 +129,21 @@ INSTANTIATE_TEST_SUITE_P(
     Actions, LinearAction,
     ::testing::Values(
         LinearCase{"move-to x", [](engine::Sprite& s) { s.set_position(100, 50); },
-                   [] { return engine::move_to(1.0, {500, 450}); },
-                   [](const engine::Sprite& s) { return double{s.position().x}; }, 200, 300,
-                   500},
+                   [] {
+                       return engine::move_to(1.0, {500, 450});
+                   },
+                   [](const engine::Sprite& s) { return double{s.position().x}; }, 200, 300, 500},
         LinearCase{"move-to y", [](engine::Sprite& s) { s.set_position(100, 50); },
-                   [] { return engine::move_to(1.0, {500, 450}); },
-                   [](const engine::Sprite& s) { return double{s.position().y}; }, 150, 250,
-                   450},
+                   [] {
+                       return engine::move_to(1.0, {500, 450});
+                   },
+                   [](const engine::Sprite& s) { return double{s.position().y}; }, 150, 250, 450},
         LinearCase{"scale-to x", [](engine::Sprite& s) { s.set_scale(0.75f); },
                    [] { return engine::scale_to(1.0, 1.75f, 0.25f); },
                    [](const engine::Sprite& s) { return double{s.scale_x()}; }, 1.0, 1.25, 1.75},
         LinearCase{"scale-to y", [](engine::Sprite& s) { s.set_scale(0.75f); },
                    [] { return engine::scale_to(1.0, 1.75f, 0.25f); },
-                   [](const engine::Sprite& s) { return double{s.scale_y()}; }, 0.625, 0.5,
-                   0.25},
+                   [](const engine::Sprite& s) { return double{s.scale_y()}; }, 0.625, 0.5, 0.25},
         LinearCase{"rotate-by", [](engine::Sprite& s) { s.set_rotation(30); },
                    [] { return engine::rotate_by(1.0, 440); },
                    [](const engine::Sprite& s) { return double{s.rotation()}; }, 140, 250, 470},
@@ -165,8 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
-
-// ---------------------------------------------------------- eased moves
 
 TEST_F(ActionsTest, EasedMovesFollowTheirCurvesAndLandExactly) {
     auto slide = engine::Sprite::create("tool_40x20.png");
@@ -197,13 +190,11 @@ TEST_F(ActionsTest, FadeEasedOutsideItsRangeStaysWithinOpacity) {
     EXPECT_EQ(sprite->opacity(), 255);
 }
 
-// ------------------------------------------------------------- sequence
-
 TEST_F(ActionsTest, SequenceRunsItsActionsOneAfterTheOther) {
     auto sprite = engine::Sprite::create("tool_40x20.png");
-    sprite->run_action(engine::sequence({engine::move_to(0.5, {100, 0}),
-                                         engine::move_to(0.25, {100, 100}),
-                                         engine::rotate_by(0.25, 90)}));
+    sprite->run_action(
+        engine::sequence({engine::move_to(0.5, {100, 0}), engine::move_to(0.25, {100, 100}),
+                          engine::rotate_by(0.25, 90)}));
     frames(15);
     EXPECT_NEAR(sprite->position().x, 50, 1e-3);
     EXPECT_EQ(sprite->position().y, 0);
@@ -220,8 +211,6 @@ TEST_F(ActionsTest, SequenceRunsItsActionsOneAfterTheOther) {
     EXPECT_FLOAT_EQ(sprite->rotation(), 90);
     EXPECT_EQ(sprite->number_of_running_actions(), 0);
 }
-
-// ----------------------------------------------------------- hint pulse
 
 TEST_F(ActionsTest, HintPulseRepeatsWithAOneSecondPeriod) {
     // The hint pulse on a 9:16 phone: ratios 0.75 and 1, growing by 1.1.
@@ -257,8 +246,6 @@ TEST_F(ActionsTest, StoppingAPulseLeavesTheScaleItHadReached) {
     EXPECT_EQ(sprite->number_of_running_actions(), 0);
 }
 
-// ------------------------------------------------------ frame animation
-
 TEST_F(ActionsTest, FrameAnimationShowsEachFrameInTurnAndKeepsTheLast) {
     auto sprite = engine::Sprite::create("frame_a.png");
     sprite->set_position(300, 200);
@@ -285,8 +272,6 @@ TEST_F(ActionsTest, FrameAnimationShowsEachFrameInTurnAndKeepsTheLast) {
     EXPECT_EQ(sprite->position(), (Vec2{300, 200}));
     EXPECT_EQ(sprite->scale_x(), 0.5f);
 }
-
-// ------------------------------------------------ several at once, stop
 
 TEST_F(ActionsTest, ANodeRunsSeveralActionsAtOnce) {
     auto sprite = engine::Sprite::create("tool_40x20.png");

@@ -1,9 +1,10 @@
 // Packaged assets: images give sprites their size, and a missing or broken
 // file is reported once and leaves an empty node the game can go on with.
+#include "engine/assets.h"
+
 #include <string>
 #include <vector>
 
-#include "engine/assets.h"
 #include "engine/sprite.h"
 #include "engine_fixture.h"
 

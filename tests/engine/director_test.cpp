@@ -45,6 +45,34 @@ TEST_F(DirectorTest, ATimerThatEndsAMoveSeesItFinishedAndTheSpriteStaysHome) {
     EXPECT_EQ(tool->position(), PutHomeScreen::kHome);
 }
 
+TEST_F(DirectorTest, AMoveAndATimerStartedInACallbackStillEndTogether) {
+    auto tool = engine::Sprite::create("tool_40x20.png");
+    int left_when_due = -1;
+    std::uint64_t due_in = 0;
+    tool->schedule_once(
+        engine::TimerKey{},
+        [&](float) {
+            // Both start counting with the next frame.
+            tool->run_action(engine::move_to(0.5, {10, 10}));
+            engine::TimerKey key;
+            key.bytes[0] = 1;
+            tool->schedule_once(
+                key,
+                [&](float) {
+                    left_when_due = tool->number_of_running_actions();
+                    due_in = director().frames();
+                },
+                0.5f);
+        },
+        0.5f);
+    frames(59);
+    EXPECT_EQ(tool->number_of_running_actions(), 1);
+    frames(1);
+    EXPECT_EQ(due_in, 60u);
+    EXPECT_EQ(left_when_due, 0);
+    EXPECT_EQ(tool->position(), (Vec2{10, 10}));
+}
+
 class SameLength : public EngineTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SameLength, AnActionAndATimerOfNFramesBothEndInFrameN) {
@@ -53,8 +81,9 @@ TEST_P(SameLength, AnActionAndATimerOfNFramesBothEndInFrameN) {
     auto sprite = engine::Sprite::create("tool_40x20.png");
     sprite->run_action(engine::move_to(seconds, {1, 1}));
     std::uint64_t fired_in = 0;
-    sprite->schedule_once(engine::TimerKey{}, [&](float) { fired_in = director().frames(); },
-                          static_cast<float>(seconds));
+    sprite->schedule_once(
+        engine::TimerKey{}, [&](float) { fired_in = director().frames(); },
+        static_cast<float>(seconds));
     frames(n - 1);
     EXPECT_EQ(sprite->number_of_running_actions(), 1) << "the action ended early";
     EXPECT_EQ(fired_in, 0u) << "the timer fired early";
@@ -72,9 +101,9 @@ TEST_F(DirectorTest, TheGamesSinglePrecisionIntervalKeepsActionsAndTimersTogethe
     auto sprite = engine::Sprite::create("tool_40x20.png");
     sprite->run_action(engine::move_to(4.0, {1, 1}));
     int action_left = -1;
-    sprite->schedule_once(engine::TimerKey{},
-                          [&](float) { action_left = sprite->number_of_running_actions(); },
-                          4.0f);
+    sprite->schedule_once(
+        engine::TimerKey{}, [&](float) { action_left = sprite->number_of_running_actions(); },
+        4.0f);
     frames(239);
     EXPECT_EQ(action_left, -1);
     frames(1);
@@ -87,8 +116,9 @@ TEST_F(DirectorTest, ParticleEffectsAreSteppedBeforeTheTimers) {
     config.lifespan = 1;  // 90 a second: one in the first frame
     auto effect = engine::ParticleSystem::create(config);
     int seen = -1;
-    effect->schedule_once(engine::TimerKey{}, [&](float) { seen = effect->particle_count(); },
-                          static_cast<float>(engine_test::kFrame));
+    effect->schedule_once(
+        engine::TimerKey{}, [&](float) { seen = effect->particle_count(); },
+        static_cast<float>(engine_test::kFrame));
     frames(1);
     EXPECT_EQ(effect->particle_count(), 1);
     EXPECT_EQ(seen, 1) << "the timer ran before the effect took its step";
@@ -109,7 +139,8 @@ TEST_F(DirectorTest, AStoppedFrameLoopFreezesEverything) {
 
 TEST_F(DirectorTest, TheFirstSceneRunsAtOnce) {
     auto scene = engine::Scene::create();
-    EXPECT_FALSE(director().request_scene_change(nullptr, [scene] { return scene; }, 0.5));
+    EXPECT_FALSE(director().request_scene_change(
+        nullptr, [scene] { return scene; }, 0.5));
     EXPECT_EQ(director().running_scene(), scene.get());
     EXPECT_EQ(director().shown_scene(), scene.get());
     EXPECT_EQ(director().fade(), nullptr);
@@ -127,7 +158,8 @@ TEST_F(DirectorTest, RunWithSceneReplacesTheRunningSceneAtOnce) {
 TEST_F(DirectorTest, ASceneChangeThatBuildsNothingChangesNothing) {
     auto scene = engine::Scene::create();
     director().run_with_scene(scene);
-    EXPECT_FALSE(director().request_scene_change(nullptr, [] { return engine::RefPtr<engine::Scene>(); }, 0.5));
+    EXPECT_FALSE(director().request_scene_change(
+        nullptr, [] { return engine::RefPtr<engine::Scene>(); }, 0.5));
     EXPECT_FALSE(director().request_scene_change(nullptr, nullptr, 0.5));
     EXPECT_EQ(director().running_scene(), scene.get());
     EXPECT_EQ(director().fade(), nullptr);
@@ -137,7 +169,8 @@ TEST_F(DirectorTest, ASceneChangeThatBuildsNothingChangesNothing) {
 TEST_F(DirectorTest, TheVisibleSizeIsZeroWithoutAView) {
     EXPECT_EQ(director().visible_size(), (engine::Size{0, 0}));
     director().set_view(engine::GLView::create("test", {1080, 1920}));
-    director().view()->set_design_resolution_size(768, 1024, engine::ResolutionPolicy::fixed_height);
+    director().view()->set_design_resolution_size(768, 1024,
+                                                  engine::ResolutionPolicy::fixed_height);
     EXPECT_EQ(director().visible_size(), (engine::Size{576, 1024}));
     // A layer covers the visible area.
     auto layer = engine_test::TestLayer::create();

@@ -26,7 +26,9 @@ public:
         touch->on_touch_ended = [this](const engine::Touch& t) { note("up", t); };
         touch->on_touch_cancelled = [this](const engine::Touch& t) { note("cancel", t); };
         keys = engine::KeyListener::create();
-        keys->on_key_pressed = [this](int key) { log_.push_back(name_ + " press " + std::to_string(key)); };
+        keys->on_key_pressed = [this](int key) {
+            log_.push_back(name_ + " press " + std::to_string(key));
+        };
         keys->on_key_released = [this](int key) {
             log_.push_back(name_ + " release " + std::to_string(key));
         };
@@ -208,6 +210,21 @@ TEST_F(EventsTest, ANodeThatGoesAwayInItsOwnHandlerIsSafe) {
     up();
     EXPECT_EQ(log, (Log{"doomed down", "below down", "below move", "below up"}));
     EXPECT_EQ(dispatcher().size(), 2u);
+}
+
+TEST_F(EventsTest, AHandlerMaySendAnEventOfItsOwn) {
+    ListeningLayer* top = add("top", false, 2);
+    add("middle", false, 1);
+    add("bottom", true, 0);
+    top->touch->on_touch_began = [this](const engine::Touch&) {
+        log.push_back("top down");
+        key(engine::kKeyBack, false);
+        return false;
+    };
+    down();
+    up();
+    EXPECT_EQ(log, (Log{"top down", "top release 6", "middle release 6", "bottom release 6",
+                        "middle down", "bottom down", "bottom up"}));
 }
 
 TEST_F(EventsTest, ListenersOfNodesOutsideTheRunningSceneHearNothing) {

@@ -24,7 +24,8 @@ engine::TimerKey timer(unsigned char n) {
 // A screen that counts itself, hears touches and keys, and writes to the test's log.
 class CountedScreen : public engine::Layer {
 public:
-    CountedScreen(std::string name, Log& log, int& alive) : name(std::move(name)), log_(log), alive_(alive) {
+    CountedScreen(std::string name, Log& log, int& alive)
+        : name(std::move(name)), log_(log), alive_(alive) {
         ++alive_;
         auto touch = engine::TouchListener::create();
         touch->on_touch_began = [this](const engine::Touch&) {
@@ -108,8 +109,8 @@ TEST_F(FadeTest, NoTouchOrKeyReachesEitherScreenForTheWholeHalfSecond) {
     EXPECT_TRUE(director().dispatcher().is_enabled());
     EXPECT_EQ(log, (Log{"old built", "new built", "old released"}));
     touch_and_key();
-    EXPECT_EQ(log, (Log{"old built", "new built", "old released", "new down", "new up",
-                        "new key"}));
+    EXPECT_EQ(log,
+              (Log{"old built", "new built", "old released", "new down", "new up", "new key"}));
 }
 
 TEST_F(FadeTest, TheBlackLayerFadesInThenOut) {
@@ -140,8 +141,8 @@ TEST_F(FadeTest, TheShownSceneSwapsAtAQuarterSecond) {
 TEST_F(FadeTest, TheNewScreensActionsAndTimersRunFromTheStart) {
     start_and_fade("old", screen("new", [](CountedScreen& s) {
                        s.run_action(engine::move_to(0.5, {100, 0}));
-                       s.schedule_once(engine::TimerKey{}, [&s](float) { s.note("timer"); },
-                                       0.25f);
+                       s.schedule_once(
+                           engine::TimerKey{}, [&s](float) { s.note("timer"); }, 0.25f);
                    }));
     CountedScreen* incoming = screen_of(director().fade()->incoming.get());
     frames(15);
@@ -154,7 +155,8 @@ TEST_F(FadeTest, TheNewScreensActionsAndTimersRunFromTheStart) {
 
 TEST_F(FadeTest, TheOldScreenKeepsRunningAndIsReleasedWhenTheFadeEnds) {
     director().run_with_scene(screen("old", [](CountedScreen& s) {
-        s.schedule(engine::TimerKey{}, [&s](float) { s.note("tick"); }, 0.1f);
+        s.schedule(
+            engine::TimerKey{}, [&s](float) { s.note("tick"); }, 0.1f);
         s.run_action(engine::rotate_by(1.0, 60));
     })());
     first = screen_of(director().running_scene());
@@ -176,12 +178,12 @@ TEST_F(FadeTest, TheOldScreenKeepsRunningAndIsReleasedWhenTheFadeEnds) {
 
 TEST_F(FadeTest, AChangeAskedByTheOutgoingScreenDuringTheFadeIsDropped) {
     start_and_fade("old", screen("new"));
-    first->schedule_once(engine::TimerKey{},
-                         [this](float) {
-                             EXPECT_FALSE(director().request_scene_change(
-                                 first, screen("third"), 0.5));
-                         },
-                         0.1f);
+    first->schedule_once(
+        engine::TimerKey{},
+        [this](float) {
+            EXPECT_FALSE(director().request_scene_change(first, screen("third"), 0.5));
+        },
+        0.1f);
     frames(120);
     EXPECT_FALSE(logged("third built"));
     EXPECT_EQ(name_of(director().running_scene()), "new");
@@ -190,15 +192,18 @@ TEST_F(FadeTest, AChangeAskedByTheOutgoingScreenDuringTheFadeIsDropped) {
 }
 
 TEST_F(FadeTest, AChangeAskedByTheIncomingScreenIsCarriedOutWhenTheFadeEnds) {
-    start_and_fade("first", screen("second", [this](CountedScreen& s) {
-                       // The second screen moves on at once, and then once more.
-                       s.schedule_once(timer(1), [this, &s](float) {
-                           director().request_scene_change(&s, screen("third"), 0.5);
-                       }, 0.1f);
-                       s.schedule_once(timer(2), [this, &s](float) {
-                           director().request_scene_change(&s, screen("fourth"), 0.5);
-                       }, 0.2f);
-                   }));
+    start_and_fade(
+        "first", screen("second", [this](CountedScreen& s) {
+            // The second screen moves on at once, and then once more.
+            s.schedule_once(
+                timer(1),
+                [this, &s](float) { director().request_scene_change(&s, screen("third"), 0.5); },
+                0.1f);
+            s.schedule_once(
+                timer(2),
+                [this, &s](float) { director().request_scene_change(&s, screen("fourth"), 0.5); },
+                0.2f);
+        }));
     std::vector<std::string> shown;
     for (int frame = 1; frame <= 90; ++frame) {
         frames(1);
@@ -230,11 +235,9 @@ TEST_F(FadeTest, AChangeAskedByTheIncomingScreenIsCarriedOutWhenTheFadeEnds) {
 TEST_F(FadeTest, AFadeStartedByATimerLastsThirtyMoreFrames) {
     director().run_with_scene(screen("old")());
     first = screen_of(director().running_scene());
-    first->schedule_once(engine::TimerKey{},
-                         [this](float) {
-                             director().request_scene_change(first, screen("new"), 0.5);
-                         },
-                         0.5f);
+    first->schedule_once(
+        engine::TimerKey{},
+        [this](float) { director().request_scene_change(first, screen("new"), 0.5); }, 0.5f);
     frames(30);
     ASSERT_NE(director().fade(), nullptr);
     EXPECT_EQ(director().fade()->black_opacity(), 0);

@@ -15,8 +15,6 @@ using engine::Vec2;
 using engine_test::EngineTest;
 class NodeTest : public EngineTest {};
 
-// ---------------------------------------------------------------- boxes
-
 struct BoxCase {
     const char* name;
     Vec2 anchor;
@@ -101,8 +99,6 @@ TEST_F(NodeTest, AParticleEffectsBoxIsThePointOfItsPosition) {
     EXPECT_TRUE(effect->bounding_box().contains_point({50, 60}));
 }
 
-// --------------------------------------------------------- edge contact
-
 struct PointCase {
     Vec2 point;
     bool inside;
@@ -154,8 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlapCase{"point outside", {{5, 45}, {0, 0}}, false}),
     [](const auto& info) { return "case_" + std::to_string(info.index); });
 
-// -------------------------------------------------------------- z-order
-
 // One step of building a screen: add a child at z, or reorder it to z.
 struct ZStep {
     enum { add, reorder } op;
@@ -191,41 +185,56 @@ TEST_P(DrawingOrder, IsByZThenByArrival) {
         }
     }
     std::string order;
-    for (const auto& child : screen->children()) order += (order.empty() ? "" : " ") + child->name();
+    for (const auto& child : screen->children())
+        order += (order.empty() ? "" : " ") + child->name();
     EXPECT_EQ(order, c.order) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, DrawingOrder,
-    ::testing::Values(
-        ZCase{"equal z in arrival order", {{ZStep::add, "a", 0}, {ZStep::add, "b", 0},
-                                           {ZStep::add, "c", 0}}, "a b c"},
-        ZCase{"lower z first", {{ZStep::add, "a", 5}, {ZStep::add, "b", 0},
-                                {ZStep::add, "c", -1}}, "c b a"},
-        ZCase{"reorder to the same z goes last",
-              {{ZStep::add, "a", 0}, {ZStep::add, "b", 0}, {ZStep::add, "c", 0},
-               {ZStep::reorder, "a", 0}},
-              "b c a"},
-        ZCase{"reorder is the newest of its new z",
-              {{ZStep::add, "a", 0}, {ZStep::add, "b", 10}, {ZStep::add, "c", 10},
-               {ZStep::reorder, "a", 10}},
-              "b c a"},
-        ZCase{"reorder down is the newest there",
-              {{ZStep::add, "a", 0}, {ZStep::add, "b", 1}, {ZStep::add, "c", 1},
-               {ZStep::reorder, "c", 0}},
-              "a c b"},
-        ZCase{"reorders count in the order they happen",
-              {{ZStep::add, "a", 0}, {ZStep::add, "b", 0}, {ZStep::add, "c", 0},
-               {ZStep::reorder, "a", 0}, {ZStep::reorder, "b", 0}},
-              "c a b"},
-        ZCase{"a child added after a reorder comes after it",
-              {{ZStep::add, "a", 0}, {ZStep::add, "b", 0}, {ZStep::reorder, "a", 0},
-               {ZStep::add, "c", 0}},
-              "b a c"},
-        ZCase{"hidden hit boxes under the background",
-              {{ZStep::add, "background", 0}, {ZStep::add, "tool", 0}, {ZStep::add, "dot", -1},
-               {ZStep::reorder, "tool", 500}},
-              "dot background tool"}),
+    ::testing::Values(ZCase{"equal z in arrival order",
+                            {{ZStep::add, "a", 0}, {ZStep::add, "b", 0}, {ZStep::add, "c", 0}},
+                            "a b c"},
+                      ZCase{"lower z first",
+                            {{ZStep::add, "a", 5}, {ZStep::add, "b", 0}, {ZStep::add, "c", -1}},
+                            "c b a"},
+                      ZCase{"reorder to the same z goes last",
+                            {{ZStep::add, "a", 0},
+                             {ZStep::add, "b", 0},
+                             {ZStep::add, "c", 0},
+                             {ZStep::reorder, "a", 0}},
+                            "b c a"},
+                      ZCase{"reorder is the newest of its new z",
+                            {{ZStep::add, "a", 0},
+                             {ZStep::add, "b", 10},
+                             {ZStep::add, "c", 10},
+                             {ZStep::reorder, "a", 10}},
+                            "b c a"},
+                      ZCase{"reorder down is the newest there",
+                            {{ZStep::add, "a", 0},
+                             {ZStep::add, "b", 1},
+                             {ZStep::add, "c", 1},
+                             {ZStep::reorder, "c", 0}},
+                            "a c b"},
+                      ZCase{"reorders count in the order they happen",
+                            {{ZStep::add, "a", 0},
+                             {ZStep::add, "b", 0},
+                             {ZStep::add, "c", 0},
+                             {ZStep::reorder, "a", 0},
+                             {ZStep::reorder, "b", 0}},
+                            "c a b"},
+                      ZCase{"a child added after a reorder comes after it",
+                            {{ZStep::add, "a", 0},
+                             {ZStep::add, "b", 0},
+                             {ZStep::reorder, "a", 0},
+                             {ZStep::add, "c", 0}},
+                            "b a c"},
+                      ZCase{"hidden hit boxes under the background",
+                            {{ZStep::add, "background", 0},
+                             {ZStep::add, "tool", 0},
+                             {ZStep::add, "dot", -1},
+                             {ZStep::reorder, "tool", 500}},
+                            "dot background tool"}),
     [](const auto& info) { return "case_" + std::to_string(info.index); });
 
 TEST_F(NodeTest, AChildAddedWithoutZHasZZero) {
@@ -237,8 +246,6 @@ TEST_F(NodeTest, AChildAddedWithoutZHasZZero) {
     EXPECT_EQ(plain->local_z(), 0);
     EXPECT_EQ(screen->children().back().get(), plain.get());
 }
-
-// ------------------------------------------------------------ ownership
 
 TEST_F(NodeTest, TheTreeOwnsItsChildren) {
     auto screen = engine_test::TestLayer::create();

@@ -29,8 +29,8 @@ protected:
     }
     /// The settings a property list with this dictionary body gives.
     static ParticleConfig read(const std::string& body) {
-        const auto parsed = engine::plist::parse(
-            "<plist version=\"1.0\"><dict>" + body + "</dict></plist>");
+        const auto parsed =
+            engine::plist::parse("<plist version=\"1.0\"><dict>" + body + "</dict></plist>");
         EXPECT_TRUE(parsed.root) << parsed.error;
         return parsed.root ? ParticleConfig::from_dict(*parsed.root) : ParticleConfig{};
     }
@@ -147,8 +147,8 @@ TEST_F(ParticlesTest, EditorBlendingIsMappedForStraightAlpha) {
         {"<key>blendFuncSource</key><integer>770</integer>"
          "<key>blendFuncDestination</key><integer>1</integer>",
          770, 1},
-        {"<key>blendFuncSource</key><real>1</real><key>blendFuncDestination</key><real>1</real>",
-         1, 1},
+        {"<key>blendFuncSource</key><real>1</real><key>blendFuncDestination</key><real>1</real>", 1,
+         1},
         {"<key>blendFuncSource</key><integer>9999</integer>"
          "<key>blendFuncDestination</key><integer>1</integer>",
          770, 771},
@@ -220,7 +220,8 @@ TEST_F(ParticlesTest, ABrokenFileGivesAnIdleEffectAReportAndItsLine) {
     frames(10);
     EXPECT_EQ(missing, std::vector<std::string>{"broken_xml.plist"});
     const bool has_line = std::any_of(log_lines.begin(), log_lines.end(), [](const auto& l) {
-        return l.find("broken_xml.plist") != std::string::npos && l.find("line 5") != std::string::npos;
+        return l.find("broken_xml.plist") != std::string::npos &&
+               l.find("line 5") != std::string::npos;
     });
     EXPECT_TRUE(has_line);
 }

@@ -1,10 +1,11 @@
 // The property-list reader: every element type, the lenient handling of bad
 // values, and the structural faults that make a file fail with its line.
+#include "engine/plist.h"
+
 #include <cmath>
 #include <string>
 
 #include "engine/assets.h"
-#include "engine/plist.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -63,8 +64,8 @@ TEST_F(PlistTest, BadValuesFallBackToTheirDefaultsAndTheFileStillLoads) {
     const plist::ParseResult r = parse_file("lenient.plist");
     ASSERT_TRUE(r.root) << r.error << " at line " << r.line;
     const plist::Dict& d = *r.root;
-    EXPECT_EQ(plist::number_or(d, "emitterType"), 1);  // a <real>, as editors write it
-    EXPECT_EQ(plist::number_or(d, "maxParticles", 33), 33);  // <integer></integer>
+    EXPECT_EQ(plist::number_or(d, "emitterType"), 1);          // a <real>, as editors write it
+    EXPECT_EQ(plist::number_or(d, "maxParticles", 33), 33);    // <integer></integer>
     EXPECT_EQ(plist::number_or(d, "particleLifespan", 2), 2);  // <real>abc</real>
     // The unknown element is skipped with its whole subtree, and its key with it.
     EXPECT_FALSE(d.count("widget"));
@@ -91,15 +92,14 @@ TEST_P(BrokenFile, FailsWithAnErrorAndItsLine) {
     EXPECT_EQ(r.line, c.line) << c.file << ": " << r.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BrokenFile,
-    ::testing::Values(BrokenCase{"broken_xml.plist", 5, "match"},
-                      BrokenCase{"no_plist_root.plist", 1, "<plist>"},
-                      BrokenCase{"root_not_dict.plist", 4, "<dict>"},
-                      BrokenCase{"empty_plist.plist", 2, "<dict>"},
-                      BrokenCase{"binary.plist", 1, "binary"},
-                      BrokenCase{"empty_file.plist", 1, "ocument"}),
-    [](const auto& info) { return "case_" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Files, BrokenFile,
+                         ::testing::Values(BrokenCase{"broken_xml.plist", 5, "match"},
+                                           BrokenCase{"no_plist_root.plist", 1, "<plist>"},
+                                           BrokenCase{"root_not_dict.plist", 4, "<dict>"},
+                                           BrokenCase{"empty_plist.plist", 2, "<dict>"},
+                                           BrokenCase{"binary.plist", 1, "binary"},
+                                           BrokenCase{"empty_file.plist", 1, "ocument"}),
+                         [](const auto& info) { return "case_" + std::to_string(info.index); });
 
 TEST_F(PlistTest, TheLastOfTwoEqualKeysWins) {
     const plist::ParseResult r = parse_dict(
@@ -113,10 +113,10 @@ TEST_F(PlistTest, TheLastOfTwoEqualKeysWins) {
 
 TEST_F(PlistTest, ADictOutOfStepDropsTheOrphansAndGoesOn) {
     const plist::ParseResult r = parse_dict(
-        "<real>1</real>"                                     // a value with no key
-        "<key>lonely</key><key>speed</key><real>5</real>"   // a key followed by a key
+        "<real>1</real>"                                   // a value with no key
+        "<key>lonely</key><key>speed</key><real>5</real>"  // a key followed by a key
         "<key>angle</key><real>9</real>"
-        "<key>last</key>");                                  // a key with no value at the end
+        "<key>last</key>");  // a key with no value at the end
     ASSERT_TRUE(r.root);
     EXPECT_EQ(r.root->size(), 2u);
     EXPECT_EQ(plist::number_or(*r.root, "speed"), 5);
@@ -157,10 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"<real>1.5E+2</real>", 150}, NumberCase{"<real> 2.5 </real>", 2.5},
         NumberCase{"<real>+3</real>", 3}, NumberCase{"<integer>771</integer>", 771},
         NumberCase{"<integer>-4</integer>", -4}, NumberCase{"<integer>1.5</integer>", 1.5},
-        NumberCase{"<true/>", 1}, NumberCase{"<false/>", 0}, NumberCase{"<string>12.5</string>", 12.5},
-        NumberCase{"<string>abc</string>", NAN}, NumberCase{"<real>abc</real>", NAN},
-        NumberCase{"<real></real>", NAN}, NumberCase{"<integer></integer>", NAN},
-        NumberCase{"<real>0,15</real>", NAN}, NumberCase{"<real>1e999</real>", NAN},
+        NumberCase{"<true/>", 1}, NumberCase{"<false/>", 0},
+        NumberCase{"<string>12.5</string>", 12.5}, NumberCase{"<string>abc</string>", NAN},
+        NumberCase{"<real>abc</real>", NAN}, NumberCase{"<real></real>", NAN},
+        NumberCase{"<integer></integer>", NAN}, NumberCase{"<real>0,15</real>", NAN},
+        NumberCase{"<real>1e999</real>", NAN},
         // Not numbers a particle editor writes; reading them would poison every particle.
         NumberCase{"<real>nan</real>", NAN}, NumberCase{"<real>inf</real>", NAN},
         NumberCase{"<real>-infinity</real>", NAN}, NumberCase{"<string>NaN</string>", NAN},
@@ -171,7 +172,8 @@ TEST_F(PlistTest, DeepNestingIsCutOffNotFollowed) {
     std::string deep;
     for (int i = 0; i < 200; ++i) deep += "<array>";
     for (int i = 0; i < 200; ++i) deep += "</array>";
-    const plist::ParseResult r = parse_dict("<key>deep</key>" + deep + "<key>after</key><real>1</real>");
+    const plist::ParseResult r =
+        parse_dict("<key>deep</key>" + deep + "<key>after</key><real>1</real>");
     ASSERT_TRUE(r.root);
     EXPECT_EQ(plist::number_or(*r.root, "after"), 1);
     EXPECT_TRUE(warned_about(r, "deep"));

@@ -44,9 +44,7 @@ public:
     }
 
 private:
-    void note(const char* name) {
-        calls.push_back({name, engine::Director::instance().frames()});
-    }
+    void note(const char* name) { calls.push_back({name, engine::Director::instance().frames()}); }
 };
 
 using Frames = std::vector<std::uint64_t>;
@@ -96,7 +94,7 @@ TEST_F(SchedulerTest, AfterItRanItCanBeArmedAgain) {
     screen->schedule_once(&TimerScreen::alpha, 0.5f);
     frames(30);
     ASSERT_FALSE(director().scheduler().is_scheduled(screen.get(),
-                                                      engine::TimerKey::of(&TimerScreen::alpha)));
+                                                     engine::TimerKey::of(&TimerScreen::alpha)));
     screen->schedule_once(&TimerScreen::alpha, 0.5f);
     frames(60);
     EXPECT_EQ(screen->frames_of("alpha"), (Frames{30, 60}));
@@ -126,12 +124,13 @@ TEST_F(SchedulerTest, ArmingOrderHoldsAcrossNodes) {
     auto other = TimerScreen::create();
     std::vector<std::string> order;
     // The same method on two nodes is two timers.
-    screen->schedule_once(engine::TimerKey::of(&TimerScreen::alpha),
-                          [&](float) { order.push_back("screen"); }, 0.5f);
-    other->schedule_once(engine::TimerKey::of(&TimerScreen::alpha),
-                         [&](float) { order.push_back("other"); }, 0.5f);
-    screen->schedule_once(engine::TimerKey::of(&TimerScreen::beta),
-                          [&](float) { order.push_back("screen beta"); }, 0.5f);
+    screen->schedule_once(
+        engine::TimerKey::of(&TimerScreen::alpha), [&](float) { order.push_back("screen"); }, 0.5f);
+    other->schedule_once(
+        engine::TimerKey::of(&TimerScreen::alpha), [&](float) { order.push_back("other"); }, 0.5f);
+    screen->schedule_once(
+        engine::TimerKey::of(&TimerScreen::beta), [&](float) { order.push_back("screen beta"); },
+        0.5f);
     frames(30);
     EXPECT_EQ(order, (std::vector<std::string>{"screen", "other", "screen beta"}));
 }
@@ -158,7 +157,7 @@ TEST_F(SchedulerTest, ATickBetweenFramesRunsInTheFirstFrameAtOrAfterIt) {
     const Frames fired = screen->frames_of("alpha");
     ASSERT_EQ(fired.size(), 50u);
     EXPECT_EQ(fired[0], 5u);
-    EXPECT_EQ(fired[4], 24u);  // 0.4 s is a whole frame
+    EXPECT_EQ(fired[4], 24u);    // 0.4 s is a whole frame
     EXPECT_EQ(fired[43], 212u);  // the 44th tick, at 3.52 s
     for (size_t i = 1; i < fired.size(); ++i) {
         ASSERT_GE(fired[i] - fired[i - 1], 4u);
@@ -178,10 +177,10 @@ TEST_F(SchedulerTest, TimersEndWithTheirNode) {
     bool ran = false;
     {
         auto doomed = TimerScreen::create();
-        doomed->schedule_once(engine::TimerKey::of(&TimerScreen::alpha),
-                              [&](float) { ran = true; }, 0.1f);
-        doomed->schedule(engine::TimerKey::of(&TimerScreen::beta), [&](float) { ran = true; },
-                         0.1f);
+        doomed->schedule_once(
+            engine::TimerKey::of(&TimerScreen::alpha), [&](float) { ran = true; }, 0.1f);
+        doomed->schedule(
+            engine::TimerKey::of(&TimerScreen::beta), [&](float) { ran = true; }, 0.1f);
     }
     frames(30);
     EXPECT_FALSE(ran);
@@ -191,14 +190,15 @@ TEST_F(SchedulerTest, TimersEndWithTheirNode) {
 TEST_F(SchedulerTest, ACallbackThatEndsAnotherDueTimerStopsIt) {
     std::vector<std::string> order;
     auto victim = TimerScreen::create();
-    screen->schedule_once(engine::TimerKey::of(&TimerScreen::alpha),
-                          [&](float) {
-                              order.push_back("first");
-                              director().scheduler().unschedule_all(victim.get());
-                          },
-                          0.5f);
-    victim->schedule_once(engine::TimerKey::of(&TimerScreen::alpha),
-                          [&](float) { order.push_back("victim"); }, 0.5f);
+    screen->schedule_once(
+        engine::TimerKey::of(&TimerScreen::alpha),
+        [&](float) {
+            order.push_back("first");
+            director().scheduler().unschedule_all(victim.get());
+        },
+        0.5f);
+    victim->schedule_once(
+        engine::TimerKey::of(&TimerScreen::alpha), [&](float) { order.push_back("victim"); }, 0.5f);
     frames(60);
     EXPECT_EQ(order, std::vector<std::string>{"first"});
 }

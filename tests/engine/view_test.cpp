@@ -48,19 +48,17 @@ TEST_P(FixedHeight, ViewAndGLPositionsConvertBothWays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, FixedHeight,
-                         ::testing::Values(ScreenCase{{768, 1024}, {768, 1024}},
-                                           ScreenCase{{1080, 1920}, {576, 1024}},
-                                           ScreenCase{{1536, 2048}, {768, 1024}},
-                                           ScreenCase{{720, 1280}, {576, 1024}},
-                                           ScreenCase{{1200, 1920}, {640, 1024}},
-                                           ScreenCase{{1080, 2340}, {473, 1024}},
-                                           ScreenCase{{480, 800}, {615, 1024}}));
+INSTANTIATE_TEST_SUITE_P(
+    Devices, FixedHeight,
+    ::testing::Values(ScreenCase{{768, 1024}, {768, 1024}}, ScreenCase{{1080, 1920}, {576, 1024}},
+                      ScreenCase{{1536, 2048}, {768, 1024}}, ScreenCase{{720, 1280}, {576, 1024}},
+                      ScreenCase{{1200, 1920}, {640, 1024}}, ScreenCase{{1080, 2340}, {473, 1024}},
+                      ScreenCase{{480, 800}, {615, 1024}}));
 
 TEST_F(ViewTest, TheDirectorConvertsTouchesThroughItsView) {
     director().set_view(engine::GLView::create("test", {1080, 1920}));
     director().view()->set_design_resolution_size(768, 1024,
-                                                   engine::ResolutionPolicy::fixed_height);
+                                                  engine::ResolutionPolicy::fixed_height);
     const Vec2 gl = director().convert_to_gl({540, 960});
     EXPECT_FLOAT_EQ(gl.x, 288);
     EXPECT_FLOAT_EQ(gl.y, 512);
