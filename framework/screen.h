@@ -13,6 +13,7 @@
 #include "engine/hooks.h"
 #include "engine/layer.h"
 #include "engine/log.h"
+#include "framework/design.h"
 #include "framework/layout.h"
 
 namespace framework {
@@ -46,6 +47,17 @@ engine::RefPtr<engine::Scene> scene_of(std::string_view screen_class) {
 void listen_for_keys(engine::Layer* screen);
 /// Registers a single-touch, non-swallowing listener bound to the screen's handlers.
 void listen_for_touches(engine::Layer* screen);
+
+/// The common start of a level screen's construction after the layer's own
+/// init: the back-key listener (unless the screen has none), step 1, no tool
+/// held, the visible size and the ratios.
+template <class S>
+void begin_level_screen(S& s, bool back_key = true) {
+    if (back_key) listen_for_keys(&s);
+    s.step = 1;
+    s.held_tool = 0;
+    read_visible_size(s);
+}
 
 /// Where a touch is, in the screen's own coordinates.
 engine::Vec2 touch_location(const engine::Layer* screen, const engine::Touch& touch);

@@ -119,10 +119,7 @@ void ready_for_next_stitch(S& s, int k) {
 template <class Screen>
 bool Closing_Screen<Screen>::init() {
     if (!Layer::init()) return false;
-    framework::listen_for_keys(this);
-    step = 1;
-    held_tool = 0;
-    framework::read_visible_size(*this);
+    framework::begin_level_screen(*this);
 
     framework::build_layout(*this, kLayout<Closing_Screen>);
     // The strip hangs from its top edge with no height yet: the roll unrolls it downwards.

@@ -153,10 +153,7 @@ template <class Screen>
 bool ExaminationScreen<Screen>::init() {
     namespace exam = framework::examination;
     if (!Layer::init()) return false;
-    framework::listen_for_keys(this);
-    step = 1;
-    held_tool = 0;
-    framework::read_visible_size(*this);
+    framework::begin_level_screen(*this);
 
     framework::build_layout(*this, examination_screen::kBody<Screen>);
     framework::build_layout(*this, exam::kFaceRows<ExaminationScreen>);

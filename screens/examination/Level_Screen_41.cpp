@@ -172,10 +172,7 @@ Level_Screen_41::~Level_Screen_41() { framework::stop_looping(loop_sound_id, loo
 
 bool Level_Screen_41::init() {
     if (!Layer::init()) return false;
-    framework::listen_for_keys(this);
-    step = 1;
-    held_tool = 0;
-    framework::read_visible_size(*this);
+    framework::begin_level_screen(*this);
 
     // No eyes and no brows on this face: the lips sit straight on the body.
     framework::build_layout(*this, kPatient);

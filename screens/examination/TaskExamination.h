@@ -51,10 +51,7 @@ private:
 template <class Screen>
 bool TaskExamination<Screen>::init() {
     if (!Layer::init()) return false;
-    framework::listen_for_keys(this);
-    step = 1;
-    held_tool = 0;
-    framework::read_visible_size(*this);
+    framework::begin_level_screen(*this);
     self().add_layout();
     framework::listen_for_touches(this);
     return true;

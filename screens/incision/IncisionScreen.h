@@ -133,10 +133,8 @@ IncisionScreen<Screen>::~IncisionScreen() {
 template <class Screen>
 bool IncisionScreen<Screen>::init() {
     if (!Layer::init()) return false;
-    if constexpr (!has_back_button()) framework::listen_for_keys(this);
-    step = 1;
-    held_tool = 0;
-    framework::read_visible_size(*this);
+    // Heart_Screen has only its on-screen back button, no back key.
+    framework::begin_level_screen(*this, !has_back_button());
 
     framework::build_layout(*this, incision::kBody<Screen>);
     spirit_dots->set_opacity(0);

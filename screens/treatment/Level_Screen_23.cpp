@@ -160,10 +160,7 @@ const bool registered = framework::register_screen("Level_Screen_23", &Level_Scr
 
 bool Level_Screen_23::init() {
     if (!Layer::init()) return false;
-    framework::listen_for_keys(this);
-    step = 1;
-    held_tool = 0;
-    framework::read_visible_size(*this);
+    framework::begin_level_screen(*this);
 
     framework::build_layout(*this, kLayout);
 

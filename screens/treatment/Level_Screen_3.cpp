@@ -78,10 +78,7 @@ Level_Screen_3::~Level_Screen_3() { framework::stop_looping(mask_sound_id, mask_
 
 bool Level_Screen_3::init() {
     if (!Layer::init()) return false;
-    framework::listen_for_keys(this);
-    step = 1;
-    held_tool = 0;
-    framework::read_visible_size(*this);
+    framework::begin_level_screen(*this);
 
     framework::build_layout(*this, kLayout);
     for (int n = 1; const DirtyPart& part : kDirtyParts) {

@@ -131,10 +131,7 @@ Level_Screen_33::~Level_Screen_33() {
 
 bool Level_Screen_33::init() {
     if (!Layer::init()) return false;
-    framework::listen_for_keys(this);
-    step = 1;
-    held_tool = 0;
-    framework::read_visible_size(*this);
+    framework::begin_level_screen(*this);
 
     framework::build_layout(*this, kLayout);
     for (const Family& family : kFamilies) {

@@ -176,10 +176,7 @@ Level_Screen_43::~Level_Screen_43() { framework::stop_looping(mask_sound_id, mas
 
 bool Level_Screen_43::init() {
     if (!Layer::init()) return false;
-    framework::listen_for_keys(this);
-    step = 1;
-    held_tool = 0;
-    framework::read_visible_size(*this);
+    framework::begin_level_screen(*this);
 
     framework::build_layout(*this, kLayout);
     // Family by family, so every cream spot draws above every cut.
