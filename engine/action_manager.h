@@ -18,6 +18,8 @@ public:
     int count(const Node* target) const;
     /// How many actions run in all.
     size_t size() const { return running_.size(); }
+    /// Room taken by the running list and the per-node counts, for growth checks.
+    size_t capacity() const { return running_.capacity() + counts_.bucket_count(); }
     /// Steps every action by dt; finished ones are dropped.
     void update(double dt);
     /// Drops everything.

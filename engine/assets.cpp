@@ -1,5 +1,9 @@
 #include "engine/assets.h"
 
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -31,6 +35,37 @@ State& state() {
 
 // Assets are larger than anything the game ships beyond this; refuse them.
 constexpr std::streamoff kMaxAssetBytes = 64 << 20;
+
+std::uint32_t big_endian_32(const unsigned char* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// Whether a PNG file is whole: its signature, the header chunk first, every
+// chunk complete with its checksum right, image data, and the end chunk. One
+// pass over the bytes; decoding the pixels just to find a damaged file cost
+// milliseconds an image on each screen's first build.
+bool png_is_whole(const unsigned char* data, size_t size) {
+    static const unsigned char kSignature[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
+    if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) return false;
+    bool image_data = false;
+    for (size_t at = sizeof kSignature; size - at >= 12;) {
+        const std::uint32_t length = big_endian_32(data + at);
+        if (length > size - at - 12) return false;
+        const unsigned char* type = data + at + 4;
+        if (at == sizeof kSignature && std::memcmp(type, "IHDR", 4) != 0) return false;
+        const uLong crc = crc32(0, type, static_cast<uInt>(length) + 4);
+        if (crc != big_endian_32(type + 4 + length)) return false;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            // An empty first image-data chunk makes the decoder copy zero bytes
+            // to a null buffer, which is undefined; no encoder writes one.
+            if (length == 0 && !image_data) return false;
+            image_data = true;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) return image_data;
+        at += size_t{length} + 12;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -93,18 +128,7 @@ const ImageInfo& Assets::image(const std::string& name) {
     if (auto it = images.find(name); it != images.end()) return it->second;
     ImageInfo info;
     if (auto bytes = read(name)) {
-        int w = 0, h = 0, channels = 0;
-        if (stbi_info_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h,
-                                  &channels) &&
-            w > 0 && h > 0) {
-            // A header alone is not an image: decode once so a truncated file is caught.
-            int dw = 0, dh = 0;
-            if (stbi_uc* pixels = stbi_load_from_memory(
-                    bytes->data(), static_cast<int>(bytes->size()), &dw, &dh, &channels, 4)) {
-                stbi_image_free(pixels);
-                info = {w, h, true};
-            }
-        }
+        info = image_from_bytes(bytes->data(), bytes->size());
         if (!info.ok) report_missing(name, "not a readable PNG image");
     }
     return images.emplace(name, info).first->second;
@@ -114,11 +138,33 @@ std::vector<unsigned char> Assets::decode_rgba(std::string_view name, int& width
     width = height = 0;
     auto bytes = read(name);
     if (!bytes) return {};
+    std::vector<unsigned char> rgba = decode_rgba_bytes(bytes->data(), bytes->size(), width, height);
+    if (rgba.empty()) report_missing(name, "not a readable PNG image");
+    return rgba;
+}
+
+ImageInfo Assets::image_from_bytes(const unsigned char* data, size_t size) {
+    ImageInfo info;
+    if (size > static_cast<size_t>(kMaxAssetBytes)) return info;
+    const int length = static_cast<int>(size);
+    int w = 0, h = 0, channels = 0;
+    // A header alone is not an image: a truncated or damaged file is caught by
+    // walking its chunks, without decoding the pixels.
+    if (stbi_info_from_memory(data, length, &w, &h, &channels) && w > 0 && h > 0 &&
+        png_is_whole(data, size)) {
+        info = {w, h, true};
+    }
+    return info;
+}
+
+std::vector<unsigned char> Assets::decode_rgba_bytes(const unsigned char* data, size_t size,
+                                                     int& width, int& height) {
+    width = height = 0;
+    // What the size reading refuses is never decoded, so the two always agree on it.
+    if (size > static_cast<size_t>(kMaxAssetBytes) || !png_is_whole(data, size)) return {};
     int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &width,
-                                            &height, &channels, 4);
+    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
     if (!pixels) {
-        report_missing(name, "not a readable PNG image");
         width = height = 0;
         return {};
     }

@@ -3,6 +3,7 @@
 // caller gets an empty result it can go on with.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,6 +44,17 @@ public:
     static const ImageInfo& image(const std::string& name);
     /// Decodes an image to RGBA8 pixels (for front ends that draw); empty on failure.
     static std::vector<unsigned char> decode_rgba(std::string_view name, int& width, int& height);
+
+    // The same two readings over bytes already in memory (no file, no cache, no report):
+    // what image() and decode_rgba() run on a file's bytes, and what the fuzzers feed.
+
+    /// The pixel size of an image held in memory; not ok unless it is a whole PNG
+    /// (every chunk there with its checksum right). Its pixels are not decoded.
+    static ImageInfo image_from_bytes(const unsigned char* data, size_t size);
+    /// Decodes an image held in memory to RGBA8 pixels; empty on failure, and for
+    /// every image image_from_bytes() refuses.
+    static std::vector<unsigned char> decode_rgba_bytes(const unsigned char* data, size_t size,
+                                                        int& width, int& height);
 };
 
 }  // namespace engine

@@ -131,6 +131,17 @@ void Director::forget_node(Node* node) {
     dispatcher_.remove_listeners(node);
 }
 
+EngineFootprint Director::footprint() const {
+    EngineFootprint f;
+    f.actions = actions_.size();
+    f.timers = scheduler_.size();
+    f.listeners = dispatcher_.size();
+    f.particle_systems = particles_.size();
+    f.capacity = actions_.capacity() + scheduler_.capacity() + dispatcher_.capacity() +
+                 particles_.capacity();
+    return f;
+}
+
 void Director::add_particle_system(ParticleSystem* system) { particles_.push_back(system); }
 
 void Director::remove_particle_system(ParticleSystem* system) { std::erase(particles_, system); }

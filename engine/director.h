@@ -26,6 +26,17 @@ class ParticleSystem;
 /// Makes the scene a scene change goes to; null when its screen could not be built.
 using SceneFactory = std::function<RefPtr<Scene>()>;
 
+/// What the engine's own containers hold and the room they have taken, so a
+/// long run can be checked for growth.
+struct EngineFootprint {
+    size_t actions = 0;
+    size_t timers = 0;
+    size_t listeners = 0;
+    size_t particle_systems = 0;
+    /// Elements all the containers have room for.
+    size_t capacity = 0;
+};
+
 /// A fade through black between two scenes.
 struct Fade {
     RefPtr<Scene> outgoing;
@@ -84,6 +95,8 @@ public:
     ActionManager& actions() { return actions_; }
     Scheduler& scheduler() { return scheduler_; }
     EventDispatcher& dispatcher() { return dispatcher_; }
+    /// What the actions, timers, listeners and particle effects take now.
+    EngineFootprint footprint() const;
     /// A view pixel position in GL space.
     Vec2 convert_to_gl(Vec2 view) const;
     /// Delivers a touch event at a view pixel position (y down).

@@ -84,6 +84,11 @@ public:
     void dispatch_key(int key, bool pressed);
 
     size_t size() const { return listeners_.size(); }
+    /// Room taken by the listener list and the scratch lists, for growth checks.
+    size_t capacity() const {
+        return listeners_.capacity() + candidates_.capacity() + drawing_order_.capacity() +
+               ranks_.capacity();
+    }
     void clear();
 
 private:

@@ -16,11 +16,20 @@ std::uint64_t next_arrival() {
     return ++counter;
 }
 
+// Every node made and not yet destroyed; the monkey and the fault tests check
+// it comes back to where it was once a run is over.
+long g_live_nodes = 0;
+
 }  // namespace
+
+Node::Node() { ++g_live_nodes; }
+
+long Node::live_count() { return g_live_nodes; }
 
 RefPtr<Node> Node::create() { return RefPtr<Node>(new Node()); }
 
 Node::~Node() {
+    --g_live_nodes;
     // Actions, timers and listeners live and die with their node.
     if (Director* director = Director::existing()) director->forget_node(this);
     for (auto& child : children_) child->parent_ = nullptr;
@@ -85,10 +94,15 @@ Node* Node::root() {
 }
 
 AffineTransform Node::node_to_parent_transform() const {
-    // Clockwise rotation in a y-up space turns (1, 0) towards (0, -1).
-    const double radians = static_cast<double>(rotation_) * 3.14159265358979323846 / 180.0;
-    const float c = static_cast<float>(std::cos(radians));
-    const float s = static_cast<float>(std::sin(radians));
+    // Clockwise rotation in a y-up space turns (1, 0) towards (0, -1). Most
+    // nodes never turn, and every hit test asks for boxes: skip the sine and
+    // cosine for them (the result is the same).
+    float c = 1, s = 0;
+    if (rotation_ != 0) {
+        const double radians = static_cast<double>(rotation_) * 3.14159265358979323846 / 180.0;
+        c = static_cast<float>(std::cos(radians));
+        s = static_cast<float>(std::sin(radians));
+    }
     const float ax = anchor_.x * content_size_.width;
     const float ay = anchor_.y * content_size_.height;
     AffineTransform t;

@@ -40,6 +40,8 @@ public:
     /// A plain node with no content.
     static RefPtr<Node> create();
     ~Node() override;
+    /// Nodes alive in the process right now, for leak checks (one thread, so a plain counter).
+    static long live_count();
 
     /// What kind of node this is.
     virtual NodeKind kind() const { return NodeKind::node; }
@@ -118,7 +120,7 @@ public:
     }
 
 protected:
-    Node() = default;
+    Node();
 
 private:
     void sort_children();

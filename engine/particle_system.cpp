@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/assets.h"
 #include "engine/director.h"
@@ -26,7 +27,13 @@ int to_int(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
 ParticleConfig ParticleConfig::from_dict(const plist::Dict& d) {
     using plist::number_or;
     ParticleConfig c;
-    auto n = [&](std::string_view key, double fallback = 0) { return number_or(d, key, fallback); };
+    // Every number is held within a million (px, s, degrees): far beyond any real
+    // effect, and small enough that a particle's float position, size and spin stay
+    // finite all its life. A file's 1e300 would otherwise become inf, then NaN.
+    constexpr double kLimit = 1e6;
+    auto n = [&](std::string_view key, double fallback = 0) {
+        return std::clamp(number_or(d, key, fallback), -kLimit, kLimit);
+    };
     c.emitter_type = n("emitterType") == 1 ? 1 : 0;
     c.max_particles = to_int(n("maxParticles"));
     if (c.max_particles <= 0) c.max_particles = 1;
@@ -82,19 +89,54 @@ ParticleConfig ParticleConfig::from_dict(const plist::Dict& d) {
     return c;
 }
 
-RefPtr<ParticleSystem> ParticleSystem::create(const std::string& file) {
-    RefPtr<ParticleSystem> system(new ParticleSystem());
-    system->file_ = file;
+namespace {
+
+// A particle file as read: its settings, or nothing when it is missing or broken.
+struct LoadedFile {
+    bool ok = false;
+    ParticleConfig config;
+};
+
+// Each particle file is read and parsed once: the completion stars are made
+// again and again, and reading and parsing their file every time cost tens of
+// microseconds in the frame that made them. Forgotten with the asset caches.
+const LoadedFile& load(const std::string& file) {
+    static std::unordered_map<std::string, LoadedFile> files;
+    static unsigned generation = 0;
+    if (generation != Assets::cache_generation()) {
+        files.clear();
+        generation = Assets::cache_generation();
+    }
+    auto [it, fresh] = files.try_emplace(file);
+    LoadedFile& loaded = it->second;
+    if (!fresh) return loaded;
     if (auto bytes = Assets::read(file)) {
         plist::ParseResult parsed = plist::parse(
             std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
         if (parsed.root) {
-            system->configure(ParticleConfig::from_dict(*parsed.root));
+            loaded.ok = true;
+            loaded.config = ParticleConfig::from_dict(*parsed.root);
+            // The texture is looked at now, not only when a front end draws it:
+            // a missing one is then reported wherever the game runs, headless too.
+            const std::string& texture = loaded.config.texture_file;
+            if (!texture.empty()) {
+                const size_t slash = file.rfind('/');
+                Assets::image(slash == std::string::npos ? texture : file.substr(0, slash + 1) + texture);
+            }
         } else {
             log("particle file %s, line %d: %s", file.c_str(), parsed.line, parsed.error.c_str());
             Assets::report_missing(file, "not a readable particle file");
         }
     }
+    return loaded;
+}
+
+}  // namespace
+
+RefPtr<ParticleSystem> ParticleSystem::create(const std::string& file) {
+    RefPtr<ParticleSystem> system(new ParticleSystem());
+    system->file_ = file;
+    if (const LoadedFile& loaded = load(file); loaded.ok) system->configure(loaded.config);
     return system;
 }
 

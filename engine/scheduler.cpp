@@ -41,12 +41,17 @@ void Scheduler::schedule_repeat(Node* target, TimerKey key, std::function<void(f
 }
 
 void Scheduler::unschedule_all(const Node* target) {
+    bool ended = false;
     for (auto& t : timers_) {
         if (t->alive && t->target == target) {
             t->alive = false;
             pending_.erase(Slot{target, t->key});
+            ended = true;
         }
     }
+    // Outside a frame the ended timers go at once: scenes built and dropped
+    // between frames must not pile up dead timers that every node's end scans.
+    if (ended && !updating_) std::erase_if(timers_, [](const auto& t) { return !t->alive; });
 }
 
 bool Scheduler::is_scheduled(const Node* target, TimerKey key) const {
@@ -58,6 +63,7 @@ size_t Scheduler::size() const { return pending_.size(); }
 void Scheduler::update(double dt) {
     // Timers armed during this frame's callbacks start counting next frame.
     const size_t n = timers_.size();
+    updating_ = true;
     for (size_t i = 0; i < n; ++i) {
         if (timers_[i]->alive) timers_[i]->elapsed += dt;
     }
@@ -74,6 +80,7 @@ void Scheduler::update(double dt) {
         }
         t.callback(elapsed);
     }
+    updating_ = false;
     std::erase_if(timers_, [](const auto& t) { return !t->alive; });
 }
 

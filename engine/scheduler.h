@@ -26,6 +26,8 @@ public:
     bool is_scheduled(const Node* target, TimerKey key) const;
     /// How many timers are pending.
     size_t size() const;
+    /// Room taken by the timer list and its index, for growth checks.
+    size_t capacity() const { return timers_.capacity() + pending_.bucket_count(); }
     /// Advances every timer by dt and fires the ones that fall due.
     void update(double dt);
     /// Drops everything.
@@ -60,6 +62,8 @@ private:
     // The pending timers by node and key, so arming does not search them all:
     // a screen arming timers one after the other must not cost the square.
     std::unordered_map<Slot, Timer*, SlotHash> pending_;
+    // True while update() walks the timers, which must then stay where they are.
+    bool updating_ = false;
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/sprite.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/assets.h"
 
@@ -24,6 +26,26 @@ void Sprite::set_image(const std::string& image) {
 
 namespace {
 
+std::uint64_t big_endian_32(const unsigned char* p) {
+    return std::uint64_t{p[0]} << 24 | std::uint64_t{p[1]} << 16 | std::uint64_t{p[2]} << 8 | p[3];
+}
+
+// stb_truetype believes what a font file says: handed an empty or truncated
+// file it reads past the end of the bytes. So the file must be long enough
+// for its header and every table its directory lists must lie inside it.
+bool font_is_whole(const std::vector<unsigned char>& bytes, int offset) {
+    const size_t size = bytes.size();
+    if (offset < 0 || size < static_cast<size_t>(offset) + 12) return false;
+    const unsigned char* directory = bytes.data() + offset;
+    const size_t tables = size_t{directory[4]} << 8 | directory[5];
+    if ((size - static_cast<size_t>(offset) - 12) / 16 < tables) return false;
+    for (size_t i = 0; i < tables; ++i) {
+        const unsigned char* record = directory + 12 + i * 16;
+        if (big_endian_32(record + 8) + big_endian_32(record + 12) > size) return false;
+    }
+    return true;
+}
+
 // A loaded font file, kept until the asset caches are cleared.
 struct Font {
     std::vector<unsigned char> bytes;
@@ -45,8 +67,9 @@ const Font& font(const std::string& file) {
         slot = std::make_unique<Font>();
         if (auto bytes = Assets::read(file)) {
             slot->bytes = std::move(*bytes);
-            const int offset = stbtt_GetFontOffsetForIndex(slot->bytes.data(), 0);
-            slot->ok = offset >= 0 && stbtt_InitFont(&slot->info, slot->bytes.data(), offset);
+            // The offset lookup itself reads up to 16 bytes (a collection's first entry).
+            const int offset = slot->bytes.size() >= 16 ? stbtt_GetFontOffsetForIndex(slot->bytes.data(), 0) : -1;
+            slot->ok = font_is_whole(slot->bytes, offset) && stbtt_InitFont(&slot->info, slot->bytes.data(), offset);
             if (!slot->ok) Assets::report_missing(file, "not a readable TrueType font");
         }
     }

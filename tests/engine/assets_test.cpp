@@ -50,7 +50,8 @@ TEST_P(BadImage, GivesAZeroSizeSpriteAndOneReport) {
 INSTANTIATE_TEST_SUITE_P(Files, BadImage,
                          ::testing::Values(BadImageCase{"no_such_image.png", "not found"},
                                            BadImageCase{"truncated.png", "PNG"},
-                                           BadImageCase{"not_an_image.png", "PNG"}),
+                                           BadImageCase{"not_an_image.png", "PNG"},
+                                           BadImageCase{"damaged.png", "PNG"}),
                          [](const auto& info) { return "case_" + std::to_string(info.index); });
 
 TEST_F(AssetsTest, ClearingTheCachesLetsAFileBeReportedAgain) {
@@ -95,6 +96,17 @@ TEST_F(AssetsTest, ALabelWithAFileThatIsNoFontHasZeroSize) {
     auto label = engine::Label::create_with_ttf("Hello", "not_an_image.png", 40);
     EXPECT_EQ(label->content_size(), (Size{0, 0}));
     EXPECT_EQ(missing, Names{"not_an_image.png"});
+}
+
+TEST_F(AssetsTest, ALabelWithAnEmptyOrTruncatedFontHasZeroSize) {
+    // The font reader believes the file's table directory; these must be
+    // refused before it reads past their end.
+    for (const char* file : {"empty_font.ttf", "truncated_font.ttf"}) {
+        missing.clear();
+        auto label = engine::Label::create_with_ttf("Hello", file, 40);
+        EXPECT_EQ(label->content_size(), (Size{0, 0})) << file;
+        EXPECT_EQ(missing, Names{file});
+    }
 }
 
 TEST_F(AssetsTest, ReadingAMissingFileGivesNothingAndOneReport) {

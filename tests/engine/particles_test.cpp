@@ -1,8 +1,12 @@
 // The particle emitter: its emission rate, a timed burst that finishes once
 // its last particle dies, sizes and colours over a particle's life, the two
 // modes, the load-time guards, and files that are missing or broken.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/particle_system.h"
@@ -212,6 +216,34 @@ TEST_F(ParticlesTest, AMissingFileGivesAnIdleEffectAndOneReport) {
     EXPECT_EQ(effect->particle_count(), 0);
     EXPECT_EQ(missing, std::vector<std::string>{"no_such_effect.plist"});
     EXPECT_EQ(effect->bounding_box().size, (engine::Size{0, 0}));
+}
+
+TEST_F(ParticlesTest, AMissingTextureIsReportedWhenTheFileIsLoaded) {
+    // Reported at load, not only when a front end comes to draw it.
+    auto effect = ParticleSystem::create("burst_without_texture.plist");
+    EXPECT_TRUE(effect->is_loaded());
+    EXPECT_EQ(missing, std::vector<std::string>{"no_such_star.png"});
+    frames(30);
+    EXPECT_GT(effect->particle_count(), 0);
+}
+
+TEST_F(ParticlesTest, AFileIsReadAfreshFromANewAssetFolder) {
+    // Two folders with a file of the same name: each effect has its own folder's settings.
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("particles_test_roots_" + std::to_string(getpid()));
+    for (const int max : {10, 20}) {
+        const std::filesystem::path folder = base / std::to_string(max);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "fx.plist")
+            << "<plist version=\"1.0\"><dict><key>maxParticles</key><real>" << max
+            << "</real><key>particleLifespan</key><real>1</real></dict></plist>";
+    }
+    for (const int max : {10, 20, 10}) {
+        engine::Assets::set_root((base / std::to_string(max)).string());
+        EXPECT_EQ(ParticleSystem::create("fx.plist")->config().max_particles, max);
+    }
+    std::filesystem::remove_all(base);
+    EXPECT_TRUE(missing.empty());
 }
 
 TEST_F(ParticlesTest, ABrokenFileGivesAnIdleEffectAReportAndItsLine) {
