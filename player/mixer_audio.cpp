@@ -74,7 +74,8 @@ Mix_Chunk* MixerAudio::chunk(const std::string& file) {
     if (fresh) {
         // A file that cannot be read stays silent, and is not tried again.
         slot->second = Mix_LoadWAV(engine::Assets::full_path(file).c_str());
-        if (!slot->second) std::fprintf(stderr, "surgery: sound %s: %s\n", file.c_str(), Mix_GetError());
+        if (!slot->second)
+            std::fprintf(stderr, "surgery: sound %s: %s\n", file.c_str(), Mix_GetError());
     }
     return slot->second;
 }
@@ -96,7 +97,8 @@ unsigned MixerAudio::play_effect(const std::string& file, bool loop, float /*pit
     if (channel < 0) return id;
     if (static_cast<size_t>(channel) >= channel_ids_.size())
         channel_ids_.resize(static_cast<size_t>(channel) + 1, 0);
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(channel,
+               static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     // Pan −1 (left) to 1 (right); 0 leaves both sides at full volume.
     const float p = std::clamp(pan, -1.0f, 1.0f);
     Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1 - p))),

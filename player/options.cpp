@@ -10,7 +10,9 @@
 namespace player {
 namespace {
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+std::string quoted(const std::string& text) {
+    return "'" + text + "'";
+}
 
 std::string malformed(const std::string& option, const std::string& value, const char* expected) {
     return "malformed value " + quoted(value) + " for " + option + " (expected " + expected + ")";
@@ -120,7 +122,8 @@ std::variant<CommandLine, std::string> parse_command_line(const std::vector<std:
             if (value.empty()) return malformed(arg, value, "a file");
             o.script = value;
         } else {
-            if (!parse_count(value, o.frames)) return malformed(arg, value, "a whole number above 0");
+            if (!parse_count(value, o.frames))
+                return malformed(arg, value, "a whole number above 0");
         }
     }
     return cl;

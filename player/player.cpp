@@ -12,8 +12,11 @@
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/hooks.h"
 #include "engine/jni_helper.h"
+#include "engine/sprite.h"
 #include "framework/music.h"
+#include "player/image_loader.h"
 #include "player/mixer_audio.h"
 #include "player/renderer.h"
 #include "player/texture_cache.h"
@@ -31,13 +34,12 @@ constexpr double kStepSeconds = 1.0 / 60;
 constexpr int kMaxStepsPerLoop = 4;
 constexpr double kMaxLag = 0.25;
 constexpr double kReportSeconds = 2;
+// Decoding beside the game and the renderer's own threads, not instead of them.
+constexpr int kImageThreads = 2;
+// Textures made per frame from images decoded ahead, a few milliseconds' work.
+constexpr int kUploadsPerFrame = 2;
 constexpr double kDesignWidth = 768;
 constexpr double kDesignHeight = 1024;
-
-bool is_back_key(SDL_Scancode code) {
-    return code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_BACKSPACE ||
-           code == SDL_SCANCODE_AC_BACK;
-}
 
 double seconds_between(Uint64 from, Uint64 to) {
     return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -47,7 +49,9 @@ double seconds_between(Uint64 from, Uint64 to) {
 
 Player::Player(Options options) : options_(std::move(options)) {}
 
-Player::~Player() { shut_down(); }
+Player::~Player() {
+    shut_down();
+}
 
 int Player::run() {
     if (!start()) {
@@ -83,6 +87,14 @@ bool Player::start() {
         if (!script_->load(options_.script)) return false;
     }
     engine::Audio::set_backend(std::make_unique<MixerAudio>());
+    // A new screen's pictures are decoded while the fade still shows the old one.
+    images_ = std::make_unique<ImageLoader>(options_.assets, kImageThreads);
+    engine::Hooks& hooks = engine::hooks();
+    hooks.screen_constructed = [this,
+                                earlier = hooks.screen_constructed](const engine::Layer& screen) {
+        if (earlier) earlier(screen);
+        prefetch_images(screen);
+    };
 
     // The host's order: the native start hook, the GL attributes, the surface
     // and its view, then launching finished.
@@ -96,22 +108,41 @@ bool Player::start() {
     if (!window_) return false;
     std::fprintf(stderr, "surgery: %dx%d screen, drawn with the %s renderer\n",
                  options_.screen_width, options_.screen_height, window_->renderer_name());
-    textures_ = std::make_unique<TextureCache>(window_->renderer());
+    textures_ = std::make_unique<TextureCache>(window_->renderer(), images_.get());
     renderer_ = std::make_unique<Renderer>(window_->renderer(), *textures_);
     Director::instance().set_view(engine::GLView::create("surgery", screen));
     if (app) app->application_did_finish_launching();
+    images_->prefetch_folder();
     return true;
+}
+
+void Player::prefetch_images(const engine::Layer& screen) {
+    std::vector<std::string> names;
+    // The hook hands the screen over read-only; listing its children sorts them.
+    std::vector<engine::Node*> pending{const_cast<engine::Layer*>(&screen)};
+    while (!pending.empty()) {
+        engine::Node* node = pending.back();
+        pending.pop_back();
+        if (node->kind() == engine::NodeKind::sprite) {
+            const std::string& image = static_cast<engine::Sprite*>(node)->image();
+            if (!image.empty()) names.push_back(image);
+        }
+        for (const auto& child : node->children()) pending.push_back(child.get());
+    }
+    images_->prefetch(names);
 }
 
 void Player::shut_down() {
     // The game goes first: its screens still report to the script's hooks.
     if (engine::Application* app = engine::Application::instance()) delete app;
     if (Director::existing()) Director::reset();
+    engine::hooks().screen_constructed = nullptr;
     script_.reset();
     engine::Audio::set_backend(nullptr);
     engine::JniHelper::set_env(nullptr);
     renderer_.reset();
     textures_.reset();
+    images_.reset();
     if (shot_target_) SDL_DestroyTexture(shot_target_);
     shot_target_ = nullptr;
     window_.reset();
@@ -152,11 +183,13 @@ void Player::loop() {
             SDL_Delay(10);
             continue;
         }
+        textures_->upload_ready(kUploadsPerFrame);
         draw_window();
         if (options_.show_fps) report_fps(seconds_between(now, SDL_GetPerformanceCounter()));
         // Without vsync (or with none to be had) sleep until the next step is due.
         if (!options_.fast) {
-            const double wait = kStepSeconds - behind - seconds_between(now, SDL_GetPerformanceCounter());
+            const double wait =
+                kStepSeconds - behind - seconds_between(now, SDL_GetPerformanceCounter());
             if (wait > 0.002) SDL_Delay(static_cast<Uint32>(wait * 1000) - 1);
         }
     }
@@ -169,6 +202,8 @@ bool Player::script_running() const {
 void Player::step() {
     if (script_ && frames_due_ == 0 && !script_->finished()) {
         frames_due_ = script_->run_until_wait(*this);
+        // A malformed line ends the session, as it ends a headless run.
+        if (script_->failed()) quit_ = true;
         if (quit_) return;
     }
     if (frames_due_ > 0) --frames_due_;
@@ -193,7 +228,8 @@ void Player::report_fps(double loop_seconds) {
     const double span = seconds_between(report_start_, now);
     if (span < kReportSeconds) return;
     std::string_view screen = "-";
-    if (engine::Scene* scene = Director::instance().running_scene()) screen = sim::screen_of(*scene);
+    if (engine::Scene* scene = Director::instance().running_scene())
+        screen = sim::screen_of(*scene);
     std::fprintf(stderr,
                  "surgery: %.1f fps, %.1f game frames/s, loop %.2f ms (worst %.2f), "
                  "%d sprites and labels, %d particles, %zu textures, %.*s\n",
@@ -204,97 +240,6 @@ void Player::report_fps(double loop_seconds) {
     report_frames_ = report_steps_ = 0;
     report_work_ = report_worst_ = 0;
 }
-
-void Player::handle_event(const SDL_Event& e) {
-    // While a script plays, the desktop's own touches and keys would only disturb it.
-    const bool input = !script_running();
-    switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
-        case SDL_APP_WILLENTERBACKGROUND: enter_background(); break;
-        case SDL_APP_DIDENTERFOREGROUND: enter_foreground(); break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    minimised_ = true;
-                    enter_background();
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    if (minimised_) {
-                        minimised_ = false;
-                        enter_foreground();
-                    }
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    // A drag that loses the window is not a drop.
-                    if (mouse_held_) {
-                        mouse_held_ = false;
-                        int x = 0, y = 0;
-                        SDL_GetMouseState(&x, &y);
-                        send_touch(engine::TouchPhase::cancelled, 0,
-                                   window_->to_game(static_cast<float>(x), static_cast<float>(y)));
-                    }
-                    break;
-                default: break;
-            }
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (!input || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                break;
-            mouse_held_ = true;
-            send_touch(engine::TouchPhase::began, 0,
-                       window_->to_game(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            break;
-        case SDL_MOUSEMOTION:
-            if (!mouse_held_ || e.motion.which == SDL_TOUCH_MOUSEID) break;
-            send_touch(engine::TouchPhase::moved, 0,
-                       window_->to_game(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (!mouse_held_ || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                break;
-            mouse_held_ = false;
-            send_touch(engine::TouchPhase::ended, 0,
-                       window_->to_game(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(window_->window(), &w, &h);
-            const engine::Vec2 at = window_->to_game(e.tfinger.x * w, e.tfinger.y * h);
-            if (e.type == SDL_FINGERDOWN) {
-                if (!input) break;
-                // Fingers get ids of their own; 0 is the mouse.
-                fingers_[e.tfinger.fingerId] = next_finger_++;
-                send_touch(engine::TouchPhase::began, fingers_[e.tfinger.fingerId], at);
-                break;
-            }
-            auto finger = fingers_.find(e.tfinger.fingerId);
-            if (finger == fingers_.end()) break;
-            const bool up = e.type == SDL_FINGERUP;
-            send_touch(up ? engine::TouchPhase::ended : engine::TouchPhase::moved, finger->second, at);
-            if (up) fingers_.erase(finger);
-            break;
-        }
-        case SDL_KEYDOWN:
-            if (input && !e.key.repeat && is_back_key(e.key.keysym.scancode)) send_back_key(true);
-            break;
-        case SDL_KEYUP:
-            if (input && is_back_key(e.key.keysym.scancode)) send_back_key(false);
-            break;
-        default: break;
-    }
-}
-
-void Player::send_touch(engine::TouchPhase phase, int id, engine::Vec2 game_pixel) {
-    // The game's screen pixels are the view's coordinates (y down).
-    Director::instance().handle_touch(phase, id, game_pixel);
-}
-
-void Player::send_back_key(bool pressed) { Director::instance().handle_key(engine::kKeyBack, pressed); }
 
 void Player::touch(engine::TouchPhase phase, double x, double y, int id) {
     Director& director = Director::instance();
@@ -314,13 +259,15 @@ void Player::key(int code) {
 void Player::enter_background() {
     if (in_background_) return;
     in_background_ = true;
-    if (engine::Application* app = engine::Application::instance()) app->application_did_enter_background();
+    if (engine::Application* app = engine::Application::instance())
+        app->application_did_enter_background();
 }
 
 void Player::enter_foreground() {
     if (!in_background_) return;
     in_background_ = false;
-    if (engine::Application* app = engine::Application::instance()) app->application_will_enter_foreground();
+    if (engine::Application* app = engine::Application::instance())
+        app->application_will_enter_foreground();
 }
 
 bool Player::shot(const std::string& file) {
@@ -328,14 +275,15 @@ bool Player::shot(const std::string& file) {
     const int w = options_.screen_width, h = options_.screen_height;
     // The picture at the game's own screen size, whatever the window's size.
     if (!shot_target_) {
-        shot_target_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        shot_target_ =
+            SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!shot_target_) return false;
     }
     if (SDL_SetRenderTarget(r, shot_target_) != 0) return false;
     renderer_->draw(Director::instance(), Placement{});
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    bool ok = surface &&
-              SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0;
+    bool ok = surface && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                                              surface->pitch) == 0;
     SDL_SetRenderTarget(r, nullptr);
     if (ok) {
         // The screen is opaque, whatever blending left in the alpha channel.

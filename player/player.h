@@ -16,6 +16,7 @@
 
 namespace player {
 
+class ImageLoader;
 class Renderer;
 class TextureCache;
 class Window;
@@ -41,6 +42,8 @@ private:
     void step();
     void draw_window();
     bool script_running() const;
+    // Asks for the pictures of a screen that was just built.
+    void prefetch_images(const engine::Layer& screen);
     void report_fps(double work_seconds);
 
     // Input from the desktop, in the game's screen pixels.
@@ -58,6 +61,7 @@ private:
     Options options_;
     bool sdl_ = false;
     std::unique_ptr<Window> window_;
+    std::unique_ptr<ImageLoader> images_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<Renderer> renderer_;
     SDL_Texture* shot_target_ = nullptr;

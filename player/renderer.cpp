@@ -18,16 +18,26 @@ constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 
 SDL_BlendFactor sdl_factor(int gl) {
     switch (gl) {
-        case 0: return SDL_BLENDFACTOR_ZERO;
-        case 1: return SDL_BLENDFACTOR_ONE;
-        case 0x300: return SDL_BLENDFACTOR_SRC_COLOR;
-        case 0x301: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
-        case 0x303: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
-        case 0x304: return SDL_BLENDFACTOR_DST_ALPHA;
-        case 0x305: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
-        case 0x306: return SDL_BLENDFACTOR_DST_COLOR;
-        case 0x307: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
-        default: return SDL_BLENDFACTOR_SRC_ALPHA;  // 0x302, and SRC_ALPHA_SATURATE, which SDL lacks
+        case 0:
+            return SDL_BLENDFACTOR_ZERO;
+        case 1:
+            return SDL_BLENDFACTOR_ONE;
+        case 0x300:
+            return SDL_BLENDFACTOR_SRC_COLOR;
+        case 0x301:
+            return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+        case 0x303:
+            return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        case 0x304:
+            return SDL_BLENDFACTOR_DST_ALPHA;
+        case 0x305:
+            return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+        case 0x306:
+            return SDL_BLENDFACTOR_DST_COLOR;
+        case 0x307:
+            return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+        default:
+            return SDL_BLENDFACTOR_SRC_ALPHA;  // 0x302, and SRC_ALPHA_SATURATE, which SDL lacks
     }
 }
 
@@ -48,7 +58,9 @@ SDL_BlendMode fallback_mode(int source, int destination) {
     return SDL_BLENDMODE_BLEND;
 }
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 bool overlaps(const SDL_FRect& clip, const Vec2* corners, int count) {
     float lx = corners[0].x, hx = lx, ly = corners[0].y, hy = ly;
@@ -83,11 +95,12 @@ void Renderer::draw(engine::Director& director, Placement placement) {
     const float k = placement.scale;
     pixels_per_unit_ = view->scale() * k;
     // Design units (y up) to output pixels (y down): scale, flip, place.
-    const AffineTransform to_output{pixels_per_unit_, 0, 0, -pixels_per_unit_, placement.x,
-                                    placement.y + frame.height * k};
+    const AffineTransform to_output{pixels_per_unit_,  0,           0,
+                                    -pixels_per_unit_, placement.x, placement.y + frame.height * k};
     clip_ = {placement.x, placement.y, frame.width * k, frame.height * k};
-    const SDL_Rect clip{static_cast<int>(std::lround(clip_.x)), static_cast<int>(std::lround(clip_.y)),
-                        static_cast<int>(std::lround(clip_.w)), static_cast<int>(std::lround(clip_.h))};
+    const SDL_Rect clip{
+        static_cast<int>(std::lround(clip_.x)), static_cast<int>(std::lround(clip_.y)),
+        static_cast<int>(std::lround(clip_.w)), static_cast<int>(std::lround(clip_.h))};
     SDL_RenderSetClipRect(renderer_, &clip);
 
     if (engine::Scene* scene = director.shown_scene()) draw_node(*scene, to_output);
@@ -108,7 +121,8 @@ void Renderer::draw_node(engine::Node& node, const AffineTransform& parent) {
     const auto& children = node.children();
     size_t i = 0;
     // Children below z 0 are drawn under their parent, the rest over it.
-    for (; i < children.size() && children[i]->local_z() < 0; ++i) draw_node(*children[i], to_output);
+    for (; i < children.size() && children[i]->local_z() < 0; ++i)
+        draw_node(*children[i], to_output);
     draw_content(node, to_output);
     for (; i < children.size(); ++i) draw_node(*children[i], to_output);
 }
@@ -118,21 +132,30 @@ void Renderer::draw_content(engine::Node& node, const AffineTransform& to_output
         case engine::NodeKind::sprite:
             draw_sprite(static_cast<engine::Sprite&>(node), to_output);
             break;
-        case engine::NodeKind::label: draw_label(static_cast<engine::Label&>(node), to_output); break;
+        case engine::NodeKind::label:
+            draw_label(static_cast<engine::Label&>(node), to_output);
+            break;
         case engine::NodeKind::particle:
             draw_particles(static_cast<engine::ParticleSystem&>(node), to_output);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void Renderer::draw_sprite(engine::Sprite& sprite, const AffineTransform& to_output) {
     if (sprite.opacity() == 0 || sprite.image().empty()) return;
-    SDL_Texture* texture = textures_.image(sprite.image());
-    if (!texture) return;
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(sprite.opacity()));
-    copy(texture, to_output, sprite.content_size());
+    const ImageTexture* image = textures_.image(sprite.image());
+    if (!image || !image->texture) return;
+    SDL_SetTextureColorMod(image->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(image->texture, static_cast<Uint8>(sprite.opacity()));
+    // The kept part of the image, in the node's own space (y up); the content
+    // is the image's size, so one image pixel is one unit.
+    const engine::Size content = sprite.content_size();
+    const float kx = content.width / image->width, ky = content.height / image->height;
+    const SDL_Rect& a = image->area;
+    copy(image->texture, to_output,
+         {{a.x * kx, (image->height - a.y - a.h) * ky}, {a.w * kx, a.h * ky}});
 }
 
 void Renderer::draw_label(engine::Label& label, const AffineTransform& to_output) {
@@ -145,29 +168,44 @@ void Renderer::draw_label(engine::Label& label, const AffineTransform& to_output
     const engine::Color3B c = label.text_color();
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(label.opacity()));
-    copy(texture, to_output, label.content_size());
+    copy(texture, to_output, {{0, 0}, label.content_size()});
 }
 
-void Renderer::copy(SDL_Texture* texture, const AffineTransform& m, engine::Size content) {
-    const Vec2 corners[4] = {m.apply(Vec2{0, 0}), m.apply(Vec2{content.width, 0}),
-                             m.apply(Vec2{0, content.height}),
-                             m.apply(Vec2{content.width, content.height})};
+void Renderer::copy(SDL_Texture* texture, const AffineTransform& m, const engine::Rect& local) {
+    const Vec2 corners[4] = {m.apply(local.origin), m.apply(Vec2{local.max_x(), local.min_y()}),
+                             m.apply(Vec2{local.min_x(), local.max_y()}),
+                             m.apply(Vec2{local.max_x(), local.max_y()})};
     if (!overlaps(clip_, corners, 4)) return;  // parked far off screen
-    // The content's x axis and y axis (upwards) as they land on the output.
+    // The rectangle's x axis and y axis (upwards) as they land on the output.
     const Vec2 u = corners[1] - corners[0];
     const Vec2 v = corners[2] - corners[0];
-    const float width = std::hypot(u.x, u.y);
-    const float height = std::hypot(v.x, v.y);
-    if (width < 1e-3f || height < 1e-3f) return;
-    // SDL turns clockwise on a y-down output, like the game.
-    const double angle = std::atan2(u.y, u.x) * kDegreesPerRadian;
-    // Upright content has its up axis turned a quarter anticlockwise from its
-    // x axis; the other way round it is mirrored.
-    const bool mirrored = u.x * v.y - u.y * v.x > 0;
-    const Vec2 centre = m.apply(Vec2{content.width / 2, content.height / 2});
-    const SDL_FRect dst{centre.x - width / 2, centre.y - height / 2, width, height};
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
-                      mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    if (std::abs(u.y) < 1e-4f && std::abs(v.x) < 1e-4f) {
+        // Unturned: edges on whole pixels, so every renderer puts them in the
+        // same place and they stay sharp.
+        const float left = std::round(std::min(corners[0].x, corners[1].x));
+        const float right = std::round(std::max(corners[0].x, corners[1].x));
+        const float top = std::round(std::min(corners[0].y, corners[2].y));
+        const float bottom = std::round(std::max(corners[0].y, corners[2].y));
+        if (right <= left || bottom <= top) return;
+        const SDL_FRect dst{left, top, right - left, bottom - top};
+        const int flip = (u.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (v.y > 0 ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    } else {
+        const float width = std::hypot(u.x, u.y);
+        const float height = std::hypot(v.x, v.y);
+        if (width < 1e-3f || height < 1e-3f) return;
+        // SDL turns clockwise on a y-down output, like the game.
+        const double angle = std::atan2(u.y, u.x) * kDegreesPerRadian;
+        // Upright content has its up axis a quarter turn anticlockwise from
+        // its x axis; the other way round it is mirrored.
+        const bool mirrored = u.x * v.y - u.y * v.x > 0;
+        const Vec2 centre =
+            m.apply(local.origin + Vec2{local.size.width / 2, local.size.height / 2});
+        const SDL_FRect dst{centre.x - width / 2, centre.y - height / 2, width, height};
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
+                          mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    }
     ++drawn_nodes_;
 }
 
@@ -180,9 +218,9 @@ void Renderer::draw_particles(engine::ParticleSystem& system, const AffineTransf
         // The texture's name is relative to the particle file's folder.
         const std::string& file = system.file();
         const size_t slash = file.rfind('/');
-        texture = textures_.image(slash == std::string::npos
-                                      ? config.texture_file
-                                      : file.substr(0, slash + 1) + config.texture_file);
+        texture = textures_.particle_image(slash == std::string::npos
+                                               ? config.texture_file
+                                               : file.substr(0, slash + 1) + config.texture_file);
     }
     const float flip = config.y_flipped < 0 ? -1.0f : 1.0f;
     const float opacity = system.opacity() / 255.0f;
@@ -199,10 +237,9 @@ void Renderer::draw_particles(engine::ParticleSystem& system, const AffineTransf
         const float cs = static_cast<float>(std::cos(spin)) * h;
         const float sn = static_cast<float>(std::sin(spin)) * h;
         // Corner (dx, dy) turned clockwise in y-up space: (dx c + dy s, -dx s + dy c).
-        const Vec2 corners[4] = {m.apply(centre + Vec2{-cs + sn, sn + cs}),
-                                 m.apply(centre + Vec2{cs + sn, -sn + cs}),
-                                 m.apply(centre + Vec2{cs - sn, -sn - cs}),
-                                 m.apply(centre + Vec2{-cs - sn, sn - cs})};
+        const Vec2 corners[4] = {
+            m.apply(centre + Vec2{-cs + sn, sn + cs}), m.apply(centre + Vec2{cs + sn, -sn + cs}),
+            m.apply(centre + Vec2{cs - sn, -sn - cs}), m.apply(centre + Vec2{-cs - sn, sn - cs})};
         if (!overlaps(clip_, corners, 4)) continue;
         const SDL_Color colour{channel(p.color[0]), channel(p.color[1]), channel(p.color[2]),
                                channel(p.color[3] * opacity)};

@@ -20,6 +20,7 @@ class Sprite;
 namespace player {
 
 class TextureCache;
+struct ImageTexture;
 
 /// Where the game's screen lands on the output: output pixel = origin + game pixel × scale.
 struct Placement {
@@ -47,8 +48,9 @@ private:
     void draw_sprite(engine::Sprite& sprite, const engine::AffineTransform& to_output);
     void draw_label(engine::Label& label, const engine::AffineTransform& to_output);
     void draw_particles(engine::ParticleSystem& system, const engine::AffineTransform& to_output);
-    // Copies a texture onto the node's content rectangle under `to_output`.
-    void copy(SDL_Texture* texture, const engine::AffineTransform& to_output, engine::Size content);
+    // Copies a texture onto a rectangle of the node's own space under `to_output`.
+    void copy(SDL_Texture* texture, const engine::AffineTransform& to_output,
+              const engine::Rect& local);
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;

@@ -17,11 +17,14 @@ std::uint64_t frames_now() {
     return director ? director->frames() : 0;
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // The line without its comment and the spaces around it.
 std::string_view trimmed(std::string_view line) {
-    if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (const size_t hash = line.find('#'); hash != std::string_view::npos)
+        line = line.substr(0, hash);
     while (!line.empty() && is_space(line.front())) line.remove_prefix(1);
     while (!line.empty() && is_space(line.back())) line.remove_suffix(1);
     return line;
@@ -126,11 +129,20 @@ std::int64_t ScriptRunner::run_line(const std::string& line, int number, ScriptT
     using Kind = sim::Command::Kind;
     using engine::TouchPhase;
     switch (c.kind) {
-        case Kind::nothing: break;
-        case Kind::down: target.touch(TouchPhase::began, c.x, c.y, c.touch_id); break;
-        case Kind::move: target.touch(TouchPhase::moved, c.x, c.y, c.touch_id); break;
-        case Kind::up: target.touch(TouchPhase::ended, c.x, c.y, c.touch_id); break;
-        case Kind::cancel: target.touch(TouchPhase::cancelled, c.x, c.y, c.touch_id); break;
+        case Kind::nothing:
+            break;
+        case Kind::down:
+            target.touch(TouchPhase::began, c.x, c.y, c.touch_id);
+            break;
+        case Kind::move:
+            target.touch(TouchPhase::moved, c.x, c.y, c.touch_id);
+            break;
+        case Kind::up:
+            target.touch(TouchPhase::ended, c.x, c.y, c.touch_id);
+            break;
+        case Kind::cancel:
+            target.touch(TouchPhase::cancelled, c.x, c.y, c.touch_id);
+            break;
         case Kind::moves:
             for (std::int64_t i = 1; i <= c.count; ++i) {
                 const double k = static_cast<double>(i) / static_cast<double>(c.count);
@@ -138,11 +150,18 @@ std::int64_t ScriptRunner::run_line(const std::string& line, int number, ScriptT
                              c.touch_id);
             }
             break;
-        case Kind::key: target.key(static_cast<int>(c.count)); break;
+        case Kind::key:
+            target.key(static_cast<int>(c.count));
+            break;
         case Kind::wait:
-        case Kind::frames: return c.count;
-        case Kind::background: target.enter_background(); break;
-        case Kind::foreground: target.enter_foreground(); break;
+        case Kind::frames:
+            return c.count;
+        case Kind::background:
+            target.enter_background();
+            break;
+        case Kind::foreground:
+            target.enter_foreground();
+            break;
         case Kind::get: {
             engine::Layer* screen = current_screen();
             engine::Node* node = screen ? sim::find_node(*screen, c.name) : nullptr;
@@ -154,7 +173,9 @@ std::int64_t ScriptRunner::run_line(const std::string& line, int number, ScriptT
             }
             break;
         }
-        case Kind::state: sim::trace_state(trace_, current_screen()); break;
+        case Kind::state:
+            sim::trace_state(trace_, current_screen());
+            break;
         case Kind::tree:
             if (engine::Layer* screen = current_screen()) sim::trace_tree(trace_, *screen);
             break;

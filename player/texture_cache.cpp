@@ -7,6 +7,7 @@
 
 #include "engine/assets.h"
 #include "engine/sprite.h"
+#include "player/image_loader.h"
 
 namespace player {
 namespace {
@@ -17,10 +18,14 @@ constexpr int kReferencePoints = 100;
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, ImageLoader* loader)
+    : renderer_(renderer), loader_(loader) {}
 
 TextureCache::~TextureCache() {
-    for (auto& [name, texture] : images_) {
+    for (auto& [name, image] : images_) {
+        if (image && image->texture) SDL_DestroyTexture(image->texture);
+    }
+    for (auto& [name, texture] : particle_images_) {
         if (texture) SDL_DestroyTexture(texture);
     }
     for (auto& [label, text] : texts_) {
@@ -31,24 +36,92 @@ TextureCache::~TextureCache() {
     }
 }
 
-SDL_Texture* TextureCache::image(const std::string& name) {
-    if (auto it = images_.find(name); it != images_.end()) return it->second;
-    // The engine decodes and reports a missing file; a failure is cached as null
-    // so it is not tried again every frame.
-    SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;
-    const std::vector<unsigned char> rgba = engine::Assets::decode_rgba(name, width, height);
-    if (!rgba.empty()) {
-        texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                    width, height);
-        if (texture) {
-            SDL_UpdateTexture(texture, nullptr, rgba.data(), width * 4);
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        } else {
-            std::fprintf(stderr, "surgery: no texture for %s: %s\n", name.c_str(), SDL_GetError());
+namespace {
+
+// The smallest rectangle holding every pixel that is not wholly transparent,
+// with a transparent pixel of margin where there is room, so filtering at its
+// edges fades out as it would on the whole image.
+SDL_Rect visible_area(const std::vector<unsigned char>& rgba, int width, int height) {
+    int min_x = width, min_y = height, max_x = -1, max_y = -1;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = &rgba[static_cast<size_t>(y) * width * 4];
+        for (int x = 0; x < width; ++x) {
+            if (row[x * 4 + 3] == 0) continue;
+            min_x = std::min(min_x, x), max_x = std::max(max_x, x);
+            min_y = std::min(min_y, y), max_y = std::max(max_y, y);
         }
     }
-    images_.emplace(name, texture);
+    if (max_x < 0) return {0, 0, 0, 0};
+    min_x = std::max(0, min_x - 1), min_y = std::max(0, min_y - 1);
+    max_x = std::min(width - 1, max_x + 1), max_y = std::min(height - 1, max_y + 1);
+    return {min_x, min_y, max_x - min_x + 1, max_y - min_y + 1};
+}
+
+}  // namespace
+
+SDL_Texture* TextureCache::make_texture(const std::string& name, const unsigned char* pixels,
+                                        int width, int height, int pitch) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) {
+        std::fprintf(stderr, "surgery: no texture for %s: %s\n", name.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(texture, nullptr, pixels, pitch);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+bool TextureCache::decode(const std::string& name, DecodedImage& image) {
+    if (loader_ && loader_->take(name, image)) return true;
+    // The engine decodes and reports a file that is missing or broken.
+    image.rgba = engine::Assets::decode_rgba(name, image.width, image.height);
+    return !image.rgba.empty();
+}
+
+const ImageTexture* TextureCache::add_image(const std::string& name, const DecodedImage* decoded) {
+    // A failure is kept as null, so it is not tried again every frame.
+    std::unique_ptr<ImageTexture> image;
+    if (decoded) {
+        image = std::make_unique<ImageTexture>();
+        image->width = decoded->width;
+        image->height = decoded->height;
+        image->area = visible_area(decoded->rgba, decoded->width, decoded->height);
+        if (image->area.w > 0) {
+            const unsigned char* first =
+                &decoded
+                     ->rgba[(static_cast<size_t>(image->area.y) * decoded->width + image->area.x) *
+                            4];
+            image->texture =
+                make_texture(name, first, image->area.w, image->area.h, decoded->width * 4);
+        }
+    }
+    return images_.emplace(name, std::move(image)).first->second.get();
+}
+
+const ImageTexture* TextureCache::image(const std::string& name) {
+    if (auto it = images_.find(name); it != images_.end()) return it->second.get();
+    DecodedImage decoded;
+    return add_image(name, decode(name, decoded) ? &decoded : nullptr);
+}
+
+void TextureCache::upload_ready(int budget) {
+    if (!loader_) return;
+    std::string name;
+    DecodedImage decoded;
+    for (int i = 0; i < budget && loader_->take_any(name, decoded); ++i) {
+        if (!images_.count(name)) add_image(name, &decoded);
+    }
+}
+
+SDL_Texture* TextureCache::particle_image(const std::string& name) {
+    if (auto it = particle_images_.find(name); it != particle_images_.end()) return it->second;
+    DecodedImage decoded;
+    SDL_Texture* texture = nullptr;
+    if (decode(name, decoded))
+        texture = make_texture(name, decoded.rgba.data(), decoded.width, decoded.height,
+                               decoded.width * 4);
+    particle_images_.emplace(name, texture);
     return texture;
 }
 
@@ -92,7 +165,8 @@ SDL_Texture* TextureCache::text(const engine::Label& label, int pixel_height) {
     TTF_Font* f = font(entry.font, pixel_height);
     if (!f) return nullptr;
     // White, so the label's colour is a tint and a colour change costs nothing.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(f, entry.text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(f, entry.text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return nullptr;
     entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);

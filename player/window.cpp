@@ -17,7 +17,8 @@ double fit_to_desktop(engine::Size game) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
         return std::min(1.0, 1024.0 / game.height);
     }
-    return std::min({1.0, kDesktopShare * usable.h / game.height, kDesktopShare * usable.w / game.width});
+    return std::min(
+        {1.0, kDesktopShare * usable.h / game.height, kDesktopShare * usable.w / game.width});
 }
 
 // The surface the game asked for; GL renderers are made with it.
@@ -44,21 +45,21 @@ std::unique_ptr<Window> Window::open(engine::Size game, double scale, bool vsync
     if (!window) {
         // A surface the driver cannot give is no reason not to play.
         SDL_GL_ResetAttributes();
-        window = SDL_CreateWindow("Pretend Surgery", SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window = SDL_CreateWindow("Pretend Surgery", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     }
     if (!window) {
         std::fprintf(stderr, "surgery: cannot open a window: %s\n", SDL_GetError());
         return nullptr;
     }
     const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | sync);
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | sync);
     if (!renderer) {
         std::fprintf(stderr, "surgery: no accelerated renderer (%s); drawing in software\n",
                      SDL_GetError());
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!renderer) {
         std::fprintf(stderr, "surgery: cannot draw in the window: %s\n", SDL_GetError());

@@ -1,6 +1,8 @@
 // The desktop sound: effect ids stay the game's whatever the channels do, and
 // with no sound device the game goes on silently. The tests run on SDL's
 // dummy audio driver, which mixes without a sound card.
+#include "player/mixer_audio.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "engine/assets.h"
-#include "player/mixer_audio.h"
 
 namespace {
 
@@ -21,8 +22,10 @@ public:
         setenv(name, value, 1);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -43,7 +46,8 @@ TEST_F(MixerAudioTest, WithoutADeviceEveryCallStillWorks) {
     EXPECT_FALSE(audio.is_open());
     audio.play_music("bg 02.mp3", true);
     std::set<unsigned> ids;
-    for (bool loop : {false, true, true}) ids.insert(audio.play_effect("Button.mp3", loop, 1, 0, 1));
+    for (bool loop : {false, true, true})
+        ids.insert(audio.play_effect("Button.mp3", loop, 1, 0, 1));
     EXPECT_EQ(ids.size(), 3u);
     EXPECT_EQ(ids.count(0), 0u);
     for (unsigned id : ids) {
@@ -82,6 +86,9 @@ TEST_F(MixerAudioTest, PausedEffectsWaitForResume) {
     player::MixerAudio audio;
     ASSERT_TRUE(audio.is_open());
     const unsigned loop = audio.play_effect("Button.mp3", true, 1, 0, 1);
+    // SDL_mixer stamps a pause with SDL's clock; a stamp of 0 (the clock's
+    // first millisecond) would read as no pause at all.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     audio.pause_all_effects();
     EXPECT_EQ(Mix_Paused(-1), 1);
     EXPECT_TRUE(audio.is_playing(loop));

@@ -1,12 +1,12 @@
 // The player's command line: the devices, the game's screen, scripted runs,
 // and a one-line message naming whatever is wrong.
+#include "player/options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 #include <vector>
-
-#include "player/options.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ TEST(PlayerOptionsTest, TheGameSeesAPhoneUnlessToldOtherwise) {
 }
 
 TEST(PlayerOptionsTest, ReadsEverySetting) {
-    auto parsed = parse_command_line({"--script", "run.sim", "--frames", "300", "--fast", "--mute",
-                                      "--fps", "--scale", "0.5", "--start", "Level_Screen_1",
-                                      "--assets", "/tmp/a"});
+    auto parsed =
+        parse_command_line({"--script", "run.sim", "--frames", "300", "--fast", "--mute", "--fps",
+                            "--scale", "0.5", "--start", "Level_Screen_1", "--assets", "/tmp/a"});
     ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed));
     const player::Options& o = std::get<CommandLine>(parsed).options;
     EXPECT_EQ(o.script, "run.sim");

@@ -2,11 +2,12 @@
 // surface (no window): where nodes land, which way they turn, what covers
 // what, the fade's black and particle bursts. The engine is y-up in design
 // units, the picture y-down in pixels.
+#include "player/renderer.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,7 +19,6 @@
 #include "engine/director.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
-#include "player/renderer.h"
 #include "player/texture_cache.h"
 
 namespace {
@@ -35,15 +35,19 @@ constexpr Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kWhite{255, 
 
 constexpr int kSize = 200;
 
-// Writes a w × h PNG whose left half is `left` and right half `right`.
-void write_png(const std::string& path, int w, int h, Rgb left, Rgb right) {
+// Writes a w × h PNG whose left half is `left` and right half `right`; only
+// the `opaque` × `opaque` square at the top left is drawn when given.
+void write_png(const std::string& path, int w, int h, Rgb left, Rgb right, int opaque = 0) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(s, nullptr);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const Rgb c = x < w / 2 ? left : right;
             Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
-            p[0] = static_cast<Uint8>(c.r), p[1] = static_cast<Uint8>(c.g), p[2] = static_cast<Uint8>(c.b), p[3] = 255;
+            const bool shown = opaque == 0 || (x < opaque && y < opaque);
+            p[0] = static_cast<Uint8>(c.r), p[1] = static_cast<Uint8>(c.g),
+            p[2] = static_cast<Uint8>(c.b);
+            p[3] = shown ? 255 : 0;
         }
     }
     ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
@@ -61,6 +65,7 @@ protected:
         write_png(dir_ / "halves.png", 40, 20, kRed, kBlue);
         write_png(dir_ / "white.png", 8, 8, kWhite, kWhite);
         write_png(dir_ / "screen.png", kSize, kSize, kWhite, kWhite);
+        write_png(dir_ / "corner.png", 40, 40, kGreen, kGreen, 10);
         std::filesystem::copy_file(std::string(ASSET_DIR) + "/arial.ttf", dir_ / "arial.ttf",
                                    std::filesystem::copy_options::overwrite_existing);
         engine::Assets::set_root(dir_.string());
@@ -68,7 +73,7 @@ protected:
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
         sdl_ = SDL_CreateSoftwareRenderer(surface_);
         ASSERT_NE(sdl_, nullptr) << SDL_GetError();
-        textures_ = std::make_unique<player::TextureCache>(sdl_);
+        textures_ = std::make_unique<player::TextureCache>(sdl_, nullptr);
         renderer_ = std::make_unique<player::Renderer>(sdl_, *textures_);
         view(kSize, kSize);
         scene_ = engine::Scene::create();
@@ -90,13 +95,14 @@ protected:
     // A view of a w × h screen, with a design height when given (fixed height).
     static void view(float w, float h, float design_height = 0) {
         RefPtr<engine::GLView> v = engine::GLView::create("test", {w, h});
-        if (design_height > 0) v->set_design_resolution_size(design_height * w / h, design_height,
-                                                             engine::ResolutionPolicy::fixed_height);
+        if (design_height > 0)
+            v->set_design_resolution_size(design_height * w / h, design_height,
+                                          engine::ResolutionPolicy::fixed_height);
         Director::instance().set_view(v);
     }
 
-    RefPtr<Sprite> sprite(const std::string& image, float x, float y, engine::Node* parent = nullptr,
-                          int z = 0) {
+    RefPtr<Sprite> sprite(const std::string& image, float x, float y,
+                          engine::Node* parent = nullptr, int z = 0) {
         RefPtr<Sprite> s = Sprite::create(image);
         s->set_position(x, y);
         (parent ? parent : scene_.get())->add_child(s.get(), z);
@@ -131,7 +137,7 @@ TEST(PlacementTest, FitsTheGameScreenCentredInTheOutput) {
     };
     const Case cases[] = {
         {{1080, 1920}, {540, 960}, {0, 0, 0.5f}},
-        {{1080, 1920}, {1080, 960}, {270, 0, 0.5f}},   // a wide window: bars left and right
+        {{1080, 1920}, {1080, 960}, {270, 0, 0.5f}},  // a wide window: bars left and right
         {{768, 1024}, {768, 2048}, {0, 512, 1}},      // a tall window: bars above and below
     };
     for (const Case& c : cases) {
@@ -169,11 +175,8 @@ TEST_F(RendererTest, TurnsClockwiseAndMirrors) {
         int bx, by;  // one that must be blue
     };
     const Case cases[] = {
-        {0, 1, 90, 100, 110, 100},
-        {90, 1, 100, 90, 100, 110},
-        {-90, 1, 100, 110, 100, 90},
-        {180, 1, 110, 100, 90, 100},
-        {0, -1, 110, 100, 90, 100},
+        {0, 1, 90, 100, 110, 100},   {90, 1, 100, 90, 100, 110}, {-90, 1, 100, 110, 100, 90},
+        {180, 1, 110, 100, 90, 100}, {0, -1, 110, 100, 90, 100},
     };
     for (const Case& c : cases) {
         RefPtr<Sprite> s = sprite("halves.png", 100, 100);
@@ -183,6 +186,26 @@ TEST_F(RendererTest, TurnsClockwiseAndMirrors) {
         const std::string where = "rotation " + std::to_string(c.rotation);
         expect_near(at(c.ax, c.ay), kRed, 0, where.c_str());
         expect_near(at(c.bx, c.by), kBlue, 0, where.c_str());
+        scene_->remove_child(s.get());
+    }
+}
+
+// Only the visible part of a mostly transparent picture is kept; it still
+// lands where it is in the picture, however the sprite is turned.
+TEST_F(RendererTest, TrimmedPicturesKeepTheirPlace) {
+    struct Case {
+        float rotation;
+        int x, y;  // the middle of the green corner on screen
+    };
+    const Case cases[] = {{0, 85, 85}, {90, 115, 85}, {180, 115, 115}};
+    for (const Case& c : cases) {
+        RefPtr<Sprite> s = sprite("corner.png", 100, 100);
+        s->set_rotation(c.rotation);
+        draw();
+        const std::string where = "rotation " + std::to_string(c.rotation);
+        expect_near(at(c.x, c.y), kGreen, 0, where.c_str());
+        expect_near(at(200 - c.x, 200 - c.y), kBlack, 0, where.c_str());
+        expect_near(at(100, 100), kBlack, 0, where.c_str());
         scene_->remove_child(s.get());
     }
 }
@@ -261,29 +284,48 @@ TEST_F(RendererTest, FadeDrawsItsBlackOverEverything) {
     expect_near(at(100, 100), kWhite, 0, "after the fade");
 }
 
-// Each particle is a tinted quad of its size around the emitter; a particle
-// file whose texture is missing still shows its colours.
+// Each particle is a tinted quad of its size around the emitter, blended as
+// its file says; a particle file whose texture is missing still shows its colours.
 TEST_F(RendererTest, ParticlesDrawAroundTheirEmitter) {
-    for (const char* texture : {"white.png", "no such texture.png"}) {
+    struct Case {
+        const char* texture;
+        int source, destination;  // the file's blend pair
+        bool on_white;            // drawn over a white screen, else over black
+    };
+    const Case cases[] = {
+        {"white.png", 0x302, 1, false},            // additive
+        {"no such texture.png", 0x302, 1, false},  // untextured
+        {"white.png", 0x302, 0x303, true},         // normal blending
+        {"white.png", 1, 1, false},                // additive without alpha weighting
+        {"white.png", 0x306, 0, true},             // multiply
+    };
+    for (const Case& c : cases) {
+        RefPtr<Sprite> screen;
+        if (c.on_white) screen = sprite("screen.png", kSize / 2.0f, kSize / 2.0f);
         engine::ParticleConfig config;
         config.max_particles = 20;
         config.lifespan = 10;
         config.duration = -1;
         config.start_size = config.finish_size = 12;
-        for (int i = 0; i < 4; ++i) config.start_color[i] = config.finish_color[i] = i == 0 || i == 3;
-        config.blend_source = 0x302;
-        config.blend_destination = 1;
-        config.texture_file = texture;
-        RefPtr<engine::ParticleSystem> burst = engine::ParticleSystem::create(config, "burst.plist");
+        for (int i = 0; i < 4; ++i)
+            config.start_color[i] = config.finish_color[i] = i == 0 || i == 3;
+        config.blend_source = c.source;
+        config.blend_destination = c.destination;
+        config.texture_file = c.texture;
+        RefPtr<engine::ParticleSystem> burst =
+            engine::ParticleSystem::create(config, "burst.plist");
         burst->set_position(60, 140);
         scene_->add_child(burst.get());
         for (int i = 0; i < 30; ++i) Director::instance().draw_frame();
         ASSERT_GT(burst->particle_count(), 0);
         draw();
-        expect_near(at(60, 60), kRed, 0, texture);
-        expect_near(at(60, 75), kBlack, 0, texture);
+        const std::string where = std::string(c.texture) + " " + std::to_string(c.source) + "/" +
+                                  std::to_string(c.destination);
+        expect_near(at(60, 60), kRed, 0, where.c_str());
+        expect_near(at(60, 75), c.on_white ? kWhite : kBlack, 0, where.c_str());
         EXPECT_EQ(renderer_->drawn_particles(), burst->particle_count());
         scene_->remove_child(burst.get());
+        if (screen) scene_->remove_child(screen.get());
     }
 }
 

@@ -3,9 +3,8 @@
 // is checked against the scene as the player itself reports it (`state` and
 // `tree`): wherever a sprite is on top, the shot shows that sprite's own image
 // file; during the fade the picture darkens and goes black.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,17 +114,21 @@ TreeNode read_node(const Json& j) {
     return n;
 }
 
-/// Runs the player offscreen with software drawing (the same pixels on every machine).
+/// Runs the player offscreen with software drawing: the same pixels on every
+/// machine, and none of the machine's GL libraries loaded at all (SDL is
+/// pointed at none), so nothing of a GPU driver reaches the run or its checks.
 PlayerRun run_player(const std::string& name, const std::string& screen, const std::string& script,
-               const std::string& extra = "") {
+                     const std::string& extra = "") {
     PlayerRun run;
-    run.dir = fs::temp_directory_path() / ("player-shots-" + name + "-" + std::to_string(::getpid()));
+    run.dir =
+        fs::temp_directory_path() / ("player-shots-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(run.dir);
     fs::create_directories(run.dir);
     std::ofstream(run.dir / "run.sim") << script;
     const std::string command = "cd '" + run.dir.string() +
                                 "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
-                                "SDL_RENDER_DRIVER=software '" SURGERY_PLAYER "' --screen " +
+                                "SDL_RENDER_DRIVER=software SDL_VIDEO_GL_DRIVER=/none "
+                                "SDL_VIDEO_EGL_DRIVER=/none '" SURGERY_PLAYER "' --screen " +
                                 screen + " --fast " + extra + " --script run.sim 2>stderr.txt";
     FILE* out = popen(command.c_str(), "r");
     if (!out) return run;
@@ -169,7 +173,7 @@ SpriteCheck check_sprite(const Picture& shot, const ScreenReport& report, size_t
     const int step_x = std::max(1, image.width / 16), step_y = std::max(1, image.height / 16);
     for (int iy = step_y / 2; iy < image.height; iy += step_y) {
         for (int ix = step_x / 2; ix < image.width; ix += step_x) {
-            if (!image.solid_around(ix, iy, 3)) continue;
+            if (!image.solid_around(ix, iy, 2)) continue;
             const double x = node.box[0] + (ix + 0.5) * bw / image.width;
             const double y = node.box[3] - (iy + 0.5) * bh / image.height;
             const int px = static_cast<int>(std::floor(x));
@@ -179,7 +183,8 @@ SpriteCheck check_sprite(const Picture& shot, const ScreenReport& report, size_t
             for (size_t j = index + 1; j < report.nodes.size() && !covered; ++j) {
                 const TreeNode& o = report.nodes[j];
                 constexpr double kMargin = 3;
-                if (o.kind == "particle") covered = std::hypot(o.x - x, o.y - y) < 600;
+                if (o.kind == "particle")
+                    covered = std::hypot(o.x - x, o.y - y) < 600;
                 else if (o.draws())
                     covered = x >= o.box[0] - kMargin && x <= o.box[2] + kMargin &&
                               y >= o.box[1] - kMargin && y <= o.box[3] + kMargin;
@@ -228,18 +233,33 @@ struct Screen {
     const char* size;
     int width, height;
 };
+void PrintTo(const Screen& screen, std::ostream* out) {
+    *out << screen.size;
+}
 
 class PlayerShotsTest : public ::testing::TestWithParam<Screen> {
 protected:
+    // The shots stay where they are when a check fails, to be looked at.
+    void TearDown() override { keep_shots_ = keep_shots_ || HasFailure(); }
+    static void TearDownTestSuite() {
+        for (auto& [size, run] : runs_) {
+            if (run && !keep_shots_) fs::remove_all(run->dir);
+        }
+        runs_.clear();
+    }
+
     // One walk per screen size, shared by the tests of that size.
     static const PlayerRun& walk() {
-        static std::map<std::string, std::unique_ptr<PlayerRun>> runs;
-        auto& run = runs[GetParam().size];
-        if (!run) run = std::make_unique<PlayerRun>(run_player(GetParam().size, GetParam().size, kWalk));
+        auto& run = runs_[GetParam().size];
+        if (!run)
+            run = std::make_unique<PlayerRun>(run_player(GetParam().size, GetParam().size, kWalk));
         return *run;
     }
     static Picture shot(const char* file) { return Picture::load((walk().dir / file).string()); }
     static const ScreenReport& report(size_t i) { return walk().screens.at(i); }
+
+    static inline std::map<std::string, std::unique_ptr<PlayerRun>> runs_;
+    static inline bool keep_shots_ = false;
 };
 
 TEST_P(PlayerShotsTest, WalksFromTheTitleIntoTheExamination) {
@@ -249,7 +269,8 @@ TEST_P(PlayerShotsTest, WalksFromTheTitleIntoTheExamination) {
     EXPECT_EQ(run.screens[0].screen, "HelloWorld");
     EXPECT_EQ(run.screens[1].screen, "Level_Screen");
     EXPECT_EQ(run.screens[2].screen, "Level_Screen_1");
-    for (const char* file : {"title.png", "fade_half.png", "fade_black.png", "list.png", "exam.png"}) {
+    for (const char* file :
+         {"title.png", "fade_half.png", "fade_black.png", "list.png", "exam.png"}) {
         const Picture p = shot(file);
         EXPECT_EQ(p.width, GetParam().width) << file;
         EXPECT_EQ(p.height, GetParam().height) << file;
@@ -283,7 +304,8 @@ TEST_P(PlayerShotsTest, ShotsShowEachSpritesImageWhereItIsOnTop) {
                 continue;
             const SpriteCheck check = check_sprite(picture, r, i);
             checked[n.name] += check.checked;
-            for (const std::string& m : check.mismatches) ADD_FAILURE() << c.shot << ": " << n.name << " " << m;
+            for (const std::string& m : check.mismatches)
+                ADD_FAILURE() << c.shot << ": " << n.name << " " << m;
         }
         for (const char* name : c.must_show) EXPECT_GT(checked[name], 0) << c.shot << ": " << name;
         EXPECT_GE(checked["background"], 20) << c.shot;
@@ -293,7 +315,8 @@ TEST_P(PlayerShotsTest, ShotsShowEachSpritesImageWhereItIsOnTop) {
 // Halfway into the fade's first half the title is darkened by the black layer;
 // 0.25 s after the touch the black covers everything.
 TEST_P(PlayerShotsTest, TheFadeGoesThroughBlack) {
-    const Picture title = shot("title.png"), half = shot("fade_half.png"), black = shot("fade_black.png");
+    const Picture title = shot("title.png"), half = shot("fade_half.png"),
+                  black = shot("fade_black.png");
     ASSERT_FALSE(title.empty());
     ASSERT_FALSE(half.empty());
     ASSERT_FALSE(black.empty());
@@ -330,8 +353,11 @@ TEST_P(PlayerShotsTest, TheFadeGoesThroughBlack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PlayerShotsTest,
-                         ::testing::Values(Screen{"768x1024", 768, 1024}, Screen{"576x1024", 576, 1024}),
-                         [](const auto& info) { return std::string(info.param.size[0] == '7' ? "Tablet" : "Phone"); });
+                         ::testing::Values(Screen{"768x1024", 768, 1024},
+                                           Screen{"576x1024", 576, 1024}),
+                         [](const auto& info) {
+                             return std::string(info.param.size[0] == '7' ? "Tablet" : "Phone");
+                         });
 
 // A script goes on after its frames run out only until --frames says stop; a
 // malformed line ends the player with status 2 after an `error` event.

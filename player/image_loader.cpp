@@ -1,0 +1,123 @@
+#include "player/image_loader.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace player {
+namespace {
+
+// SDL_image decodes safely on any thread; the engine's own loader keeps
+// shared state and stays on the main one.
+bool decode(const std::string& path, DecodedImage& image) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return false;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return false;
+    image.width = rgba->w;
+    image.height = rgba->h;
+    image.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(&image.rgba[static_cast<size_t>(y) * rgba->w * 4],
+                    static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    }
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+}  // namespace
+
+ImageLoader::ImageLoader(std::string folder, int threads) : folder_(std::move(folder)) {
+    for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+}
+
+ImageLoader::~ImageLoader() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+void ImageLoader::prefetch(const std::vector<std::string>& names) {
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = names.rbegin(); it != names.rend(); ++it) {
+            auto [state, fresh] = states_.try_emplace(*it, State::queued);
+            if (!fresh && state->second != State::queued) continue;
+            if (!fresh) std::erase(queue_, *it);
+            queue_.push_front(*it);
+        }
+    }
+    wake_.notify_all();
+}
+
+void ImageLoader::prefetch_folder() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+        if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    {
+        std::lock_guard lock(mutex_);
+        for (const std::string& name : names) {
+            if (states_.try_emplace(name, State::queued).second) queue_.push_back(name);
+        }
+    }
+    wake_.notify_all();
+}
+
+void ImageLoader::work() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        const std::string name = queue_.front();
+        queue_.pop_front();
+        states_[name] = State::decoding;
+        lock.unlock();
+        DecodedImage image;
+        const bool ok = decode(folder_ + "/" + name, image);
+        lock.lock();
+        if (ok) done_[name] = std::move(image);
+        states_[name] = ok ? State::done : State::failed;
+        finished_.notify_all();
+    }
+}
+
+bool ImageLoader::take(const std::string& name, DecodedImage& image) {
+    std::unique_lock lock(mutex_);
+    auto state = states_.find(name);
+    if (state == states_.end()) return false;
+    if (state->second == State::queued) {
+        // Nobody has started on it: the caller is quicker doing it itself.
+        std::erase(queue_, name);
+        state->second = State::taken;
+        return false;
+    }
+    finished_.wait(lock, [&] { return state->second != State::decoding; });
+    if (state->second != State::done) return false;
+    image = std::move(done_[name]);
+    done_.erase(name);
+    state->second = State::taken;
+    return true;
+}
+
+bool ImageLoader::take_any(std::string& name, DecodedImage& image) {
+    std::lock_guard lock(mutex_);
+    if (done_.empty()) return false;
+    auto it = done_.begin();
+    name = it->first;
+    image = std::move(it->second);
+    done_.erase(it);
+    states_[name] = State::taken;
+    return true;
+}
+
+}  // namespace player

@@ -1,0 +1,69 @@
+// Pictures decoded ahead on worker threads must be the very pixels the engine
+// decodes itself, and asking for one is never a dead end.
+#include "player/image_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/assets.h"
+
+namespace {
+
+std::vector<std::string> asset_images() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(ASSET_DIR)) {
+        if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(ImageLoaderTest, DecodesEveryAssetAsTheEngineDoes) {
+    engine::Assets::set_root(ASSET_DIR);
+    player::ImageLoader loader(ASSET_DIR, 2);
+    loader.prefetch_folder();
+    const std::vector<std::string> names = asset_images();
+    ASSERT_FALSE(names.empty());
+    int compared = 0;
+    for (const std::string& name : names) {
+        player::DecodedImage ahead;
+        int width = 0, height = 0;
+        const std::vector<unsigned char> own = engine::Assets::decode_rgba(name, width, height);
+        // Taken before a worker got to it, the caller decodes it itself.
+        if (!loader.take(name, ahead)) continue;
+        ++compared;
+        EXPECT_EQ(ahead.width, width) << name;
+        EXPECT_EQ(ahead.height, height) << name;
+        EXPECT_TRUE(ahead.rgba == own) << name;
+    }
+    EXPECT_GT(compared, 0);
+    engine::Assets::set_root(".");
+}
+
+TEST(ImageLoaderTest, WhatIsNotReadyIsLeftToTheCaller) {
+    player::ImageLoader loader(ASSET_DIR, 1);
+    player::DecodedImage image;
+    // Never asked for.
+    EXPECT_FALSE(loader.take("mainscreen_bg.png", image));
+    // Asked for, but not a picture that exists.
+    loader.prefetch({"no such picture.png"});
+    EXPECT_FALSE(loader.take("no such picture.png", image));
+    // Asked for and ready (or decoding, which take waits for), then handed over once.
+    loader.prefetch({"mainscreen_bg.png"});
+    std::string name;
+    bool ready = false;
+    for (int i = 0; i < 100000 && !ready; ++i) {
+        ready = loader.take_any(name, image);
+        if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(name, "mainscreen_bg.png");
+    EXPECT_GT(image.width, 0);
+    EXPECT_FALSE(loader.take("mainscreen_bg.png", image));
+}
+
+}  // namespace
