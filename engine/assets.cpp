@@ -138,7 +138,8 @@ std::vector<unsigned char> Assets::decode_rgba(std::string_view name, int& width
     width = height = 0;
     auto bytes = read(name);
     if (!bytes) return {};
-    std::vector<unsigned char> rgba = decode_rgba_bytes(bytes->data(), bytes->size(), width, height);
+    std::vector<unsigned char> rgba =
+        decode_rgba_bytes(bytes->data(), bytes->size(), width, height);
     if (rgba.empty()) report_missing(name, "not a readable PNG image");
     return rgba;
 }
@@ -163,7 +164,8 @@ std::vector<unsigned char> Assets::decode_rgba_bytes(const unsigned char* data, 
     // What the size reading refuses is never decoded, so the two always agree on it.
     if (size > static_cast<size_t>(kMaxAssetBytes) || !png_is_whole(data, size)) return {};
     int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
+    stbi_uc* pixels =
+        stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
     if (!pixels) {
         width = height = 0;
         return {};

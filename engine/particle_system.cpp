@@ -121,7 +121,8 @@ const LoadedFile& load(const std::string& file) {
             const std::string& texture = loaded.config.texture_file;
             if (!texture.empty()) {
                 const size_t slash = file.rfind('/');
-                Assets::image(slash == std::string::npos ? texture : file.substr(0, slash + 1) + texture);
+                Assets::image(slash == std::string::npos ? texture
+                                                         : file.substr(0, slash + 1) + texture);
             }
         } else {
             log("particle file %s, line %d: %s", file.c_str(), parsed.line, parsed.error.c_str());

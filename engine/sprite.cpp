@@ -68,8 +68,11 @@ const Font& font(const std::string& file) {
         if (auto bytes = Assets::read(file)) {
             slot->bytes = std::move(*bytes);
             // The offset lookup itself reads up to 16 bytes (a collection's first entry).
-            const int offset = slot->bytes.size() >= 16 ? stbtt_GetFontOffsetForIndex(slot->bytes.data(), 0) : -1;
-            slot->ok = font_is_whole(slot->bytes, offset) && stbtt_InitFont(&slot->info, slot->bytes.data(), offset);
+            const int offset = slot->bytes.size() >= 16
+                                   ? stbtt_GetFontOffsetForIndex(slot->bytes.data(), 0)
+                                   : -1;
+            slot->ok = font_is_whole(slot->bytes, offset) &&
+                       stbtt_InitFont(&slot->info, slot->bytes.data(), offset);
             if (!slot->ok) Assets::report_missing(file, "not a readable TrueType font");
         }
     }

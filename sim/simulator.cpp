@@ -112,6 +112,11 @@ Simulator::~Simulator() { shutdown(); }
 
 std::uint64_t Simulator::slots() const { return state_ ? state_->slots : 0; }
 
+FakeHost& Simulator::host() {
+    if (!state_) throw std::logic_error("the simulator is not launched");
+    return state_->host;
+}
+
 int Simulator::run(std::istream& script, std::ostream& trace) {
     launch(trace);
     int status = kFinished;

@@ -15,6 +15,8 @@
 
 #include "sim/options.h"
 
+class FakeHost;
+
 namespace sim {
 
 class Simulator {
@@ -48,6 +50,9 @@ public:
     bool launched() const { return state_ != nullptr; }
     /// Frame slots requested so far (sixtieths of a second since launch).
     std::uint64_t slots() const;
+    /// The host activity the game talks to, between launch() and shutdown()
+    /// (a fault test makes one of its methods throw).
+    FakeHost& host();
 
 private:
     struct State;
