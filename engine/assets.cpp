@@ -35,6 +35,9 @@ State& state() {
 
 // Assets are larger than anything the game ships beyond this; refuse them.
 constexpr std::streamoff kMaxAssetBytes = 64 << 20;
+// No picture of the game is anywhere near this many pixels; a file that claims
+// more would inflate a few compressed megabytes into gigabytes when drawn.
+constexpr long long kMaxImagePixels = 4096LL * 4096;
 
 std::uint32_t big_endian_32(const unsigned char* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
@@ -152,7 +155,7 @@ ImageInfo Assets::image_from_bytes(const unsigned char* data, size_t size) {
     // A header alone is not an image: a truncated or damaged file is caught by
     // walking its chunks, without decoding the pixels.
     if (stbi_info_from_memory(data, length, &w, &h, &channels) && w > 0 && h > 0 &&
-        png_is_whole(data, size)) {
+        static_cast<long long>(w) * h <= kMaxImagePixels && png_is_whole(data, size)) {
         info = {w, h, true};
     }
     return info;
@@ -163,7 +166,11 @@ std::vector<unsigned char> Assets::decode_rgba_bytes(const unsigned char* data, 
     width = height = 0;
     // What the size reading refuses is never decoded, so the two always agree on it.
     if (size > static_cast<size_t>(kMaxAssetBytes) || !png_is_whole(data, size)) return {};
-    int channels = 0;
+    int channels = 0, w = 0, h = 0;
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) ||
+        static_cast<long long>(w) * h > kMaxImagePixels) {
+        return {};
+    }
     stbi_uc* pixels =
         stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
     if (!pixels) {

@@ -40,7 +40,7 @@ std::vector<std::string> plist_sources() {
     return names;
 }
 
-// The names Parts 1.1 to 7.2 load, families expanded ("l1_eyes_0%d.png" with 1 and 2 ...).
+// The names every screen loads, families expanded ("l1_eyes_0%d.png" with 1 and 2 ...).
 std::vector<std::string> spec_images() {
     std::vector<std::string> names = {
         // Title screen and patient select.

@@ -32,7 +32,8 @@ void fix_checksums(std::vector<unsigned char>& png) {
         if (length > png.size() - at - 12) return;
         const unsigned char* type = &png[at + 4];
         const uLong crc = crc32(0, type, static_cast<uInt>(length) + 4);
-        for (int i = 0; i < 4; ++i) png[at + 8 + length + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
+        for (int i = 0; i < 4; ++i)
+            png[at + 8 + length + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
         at += size_t{length} + 12;
     }
 }
@@ -40,8 +41,10 @@ void fix_checksums(std::vector<unsigned char>& png) {
 void check_image(const unsigned char* data, std::size_t size) {
     const engine::ImageInfo info = engine::Assets::image_from_bytes(data, size);
     int width = -1, height = -1;
-    const std::vector<unsigned char> rgba = engine::Assets::decode_rgba_bytes(data, size, width, height);
-    check(info.ok == (info.width > 0 && info.height > 0), "a size that does not go with its verdict");
+    const std::vector<unsigned char> rgba =
+        engine::Assets::decode_rgba_bytes(data, size, width, height);
+    check(info.ok == (info.width > 0 && info.height > 0),
+          "a size that does not go with its verdict");
     if (rgba.empty()) {
         check(width == 0 && height == 0, "a refused image has a size");
         return;
