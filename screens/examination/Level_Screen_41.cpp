@@ -130,11 +130,13 @@ void drop_ear_drops(L& s) {
     s.held_tool = 0;
 }
 
+}  // namespace
+
 // The six tasks in their order. The first three hits start a reading that
 // pauses input with the tool still held, so each runs once; the last three
 // let go of the tool at once. The lamp has no touch up: it stays where it
 // was dropped, still held, and the next drag anywhere carries it from there.
-const exam::Task<L> kTasks[] = {
+const exam::Task<L> Level_Screen_41::kTasks[6] = {
     {&L::thermometer_tool, [](L& s) { pick_tool(s, s.thermometer_tool); }, move_thermometer,
      drop_thermometer},
     {&L::torch_tool, [](L& s) { pick_tool(s, s.torch_tool); }, move_torch, drop_torch},
@@ -158,8 +160,6 @@ const exam::Task<L> kTasks[] = {
      [](L& s) { exam::move_lamp(s); }, nullptr},
 };
 
-}  // namespace
-
 engine::RefPtr<engine::Scene> Level_Screen_41::scene() {
     return framework::scene_of<Level_Screen_41>("Level_Screen_41");
 }
@@ -170,48 +170,18 @@ const bool registered = framework::register_screen("Level_Screen_41", &Level_Scr
 
 Level_Screen_41::~Level_Screen_41() { framework::stop_looping(loop_sound_id, loop_sound_playing); }
 
-bool Level_Screen_41::init() {
-    if (!Layer::init()) return false;
-    framework::begin_level_screen(*this);
-
-    // No eyes and no brows on this face: the lips sit straight on the body.
+// No eyes and no brows on this face: the lips sit straight on the body.
+void Level_Screen_41::add_layout() {
     framework::build_layout(*this, kPatient);
     framework::build_layout(*this, exam::kFaceZoneRows<L>);
     framework::build_layout(*this, kFirstTools);
     framework::build_layout(*this, exam::kDripRows<L>);
     framework::build_layout(*this, exam::kOxygenAndLampRows<L>);
-
-    framework::listen_for_touches(this);
-    return true;
 }
 
-bool Level_Screen_41::on_touch_began(const engine::Touch& touch) {
-    touch_point = framework::touch_location(this, touch);
-    // A touch that picks nothing leaves `held_tool` as it was (a dropped lamp stays held).
-    exam::touch_down(*this, kTasks);
-    return true;
-}
-
-void Level_Screen_41::on_touch_moved(const engine::Touch& touch) {
-    touch_point = framework::touch_location(this, touch);
-    exam::touch_move(*this, kTasks);
-}
-
-void Level_Screen_41::on_touch_ended(const engine::Touch& touch) {
-    touch_point = framework::touch_location(this, touch);
-    framework::log_touch_up(touch_point);
-    exam::touch_up(*this, kTasks);
-}
-
-void Level_Screen_41::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
-void Level_Screen_41::visit_ints(const IntVisitor& v) const {
+void Level_Screen_41::add_ints(const IntVisitor& v) const {
     framework::visit_int_members(*this, v,
-                                 {{"step", &L::step},
-                                  {"held_tool", &L::held_tool},
-                                  {"temperature", &L::temperature},
+                                 {{"temperature", &L::temperature},
                                   {"loop_sound_playing", &L::loop_sound_playing}});
 }
 
@@ -268,14 +238,4 @@ void Level_Screen_41::Heart_Animation_Hide(float) {
     ear_drop_tool->set_visible(true);
     ear_drop_placed->set_visible(false);
     exam::open_drip(*this);
-}
-
-void Level_Screen_41::Heart_Surgery(float) { framework::go_forward(this); }
-
-void Level_Screen_41::sound_method() { framework::button_sound(); }
-
-void Level_Screen_41::ParticalCleanStars() {
-    // Earlier bursts play on in the tree; only the newest answers to the name.
-    exam::forget(clean_stars);
-    clean_stars = framework::completion_stars(this, width_ratio, height_ratio);
 }

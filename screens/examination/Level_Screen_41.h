@@ -4,23 +4,23 @@
 // patient's work behind them: the temperature, the torch's look and the drops.
 #pragma once
 
-#include "engine/layer.h"
-#include "engine/particle_system.h"
 #include "engine/sprite.h"
+#include "screens/examination/TaskExamination.h"
 
-class Level_Screen_41 final : public engine::Layer {
+class Level_Screen_41 final : public TaskExamination<Level_Screen_41> {
 public:
+    /// The six tasks: thermometer, torch, ear drops, drip, mask, lamp.
+    static const framework::examination::Task<Level_Screen_41> kTasks[6];
+
     /// A new scene holding a new examination of patient 4.
     static engine::RefPtr<engine::Scene> scene();
 
     /// Leaving during the temperature reading must not leave "Pimple Burst.mp3" looping.
     ~Level_Screen_41() override;
-    bool init() override;
-    bool on_touch_began(const engine::Touch& touch) override;
-    void on_touch_moved(const engine::Touch& touch) override;
-    void on_touch_ended(const engine::Touch& touch) override;
-    void on_key_released(int key) override;
-    void visit_ints(const IntVisitor& v) const override;
+    /// The sprites in creation order; no eyes and no brows on this face.
+    void add_layout();
+    /// The screen's own int members.
+    void add_ints(const IntVisitor& v) const;
 
     /// The thermometer reached the mouth: the temperature counts while input waits.
     void BP_Animation_Show();
@@ -36,20 +36,6 @@ public:
     void Heart_Animation_Show();
     /// The drops are in: the drip is next.
     void Heart_Animation_Hide(float dt);
-    /// The lamp has shone on the eyes: on to the ear treatment.
-    void Heart_Surgery(float dt);
-
-    /// The sound of a picked tool.
-    void sound_method();
-    /// The completion stars, kept in `clean_stars`.
-    void ParticalCleanStars();
-
-    engine::Vec2 touch_point;
-    engine::Size visible_size;
-    float width_ratio = 0;
-    float height_ratio = 0;
-    int held_tool = 0;
-    int step = 0;
 
     engine::Sprite* background = nullptr;
     engine::Sprite* body = nullptr;
@@ -83,5 +69,4 @@ public:
     int temperature = 0;
     unsigned loop_sound_id = 0;
     int loop_sound_playing = 0;
-    engine::ParticleSystem* clean_stars = nullptr;
 };
