@@ -118,6 +118,8 @@ void Assets::report_missing(std::string_view name, std::string_view why) {
 
 void Assets::set_observer(AssetObserver observer) { state().observer = std::move(observer); }
 
+const AssetObserver& Assets::observer() { return state().observer; }
+
 void Assets::clear_caches() {
     state().reported.clear();
     state().images.clear();

@@ -35,6 +35,8 @@ public:
     static void report_missing(std::string_view name, std::string_view why = "not found");
     /// Installs the observer of missing assets.
     static void set_observer(AssetObserver observer);
+    /// The observer of missing assets now installed (to chain another in front of it).
+    static const AssetObserver& observer();
     /// Forgets the cached image sizes, the loaded fonts and the names already reported.
     static void clear_caches();
     /// Goes up with every clear_caches(), so caches kept elsewhere know to start again.

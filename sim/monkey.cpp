@@ -4,6 +4,7 @@
 #include <exception>
 #include <sstream>
 
+#include "engine/assets.h"
 #include "engine/director.h"
 #include "engine/hooks.h"
 #include "framework/scene_flow.h"
@@ -126,6 +127,11 @@ void Session::install_watchers() {
         if (before) before(incoming);
         on_fade(incoming);
     };
+    // Whatever path the play takes, every file a screen asks for is in the build.
+    engine::Assets::set_observer([this, before = engine::Assets::observer()](std::string_view file) {
+        if (before) before(file);
+        fail("asset missing: " + std::string(file));
+    });
     audio_ = dynamic_cast<engine::RecordingAudio*>(&engine::Audio::backend());
     if (audio_) {
         audio_->observer = [this, before = audio_->observer](const engine::AudioCall& call) {
