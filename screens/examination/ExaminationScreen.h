@@ -3,15 +3,19 @@
 // the oxygen mask and the lamp, each dragged onto a spot the pulsing red
 // marker shows.
 //
+// The touch handling, the back key, the ints and the end of the examination
+// are TaskExamination's; this template gives it the six tasks, five of them
+// the same for both patients, and the layout around the patient's own step.
 // Each screen is a thin class `Screen` deriving from its own
 // ExaminationScreen<Screen>, so no two screens share a base. It declares the
 // members of its step 2 and gives:
 //   static constexpr const char* kBodyImage          the patient's body
 //   static constexpr framework::examination::Spot kStepTwoMarker
 //                                                   the marker's spot once the cuff is done
+//   static constexpr engine::Sprite* Screen::*kStepTwoTool
+//                                                   the tool picked in step 2 (held as 2)
 //   void add_zone_rows()         its sprites between the tray and target_zone_3
 //   void add_step_two_rows()     its sprites between bp_cuff and the heart panel
-//   engine::Sprite* step_two_tool()   the tool picked in step 2 (held as 2)
 //   void move_step_two()         a move with that tool held
 //   void drop_step_two()         its touch up
 //   void TM_Animation_Show()     the step-2 reading, ended 4 s later by
@@ -26,24 +30,27 @@
 #include "framework/design.h"
 #include "framework/examination.h"
 #include "framework/examination_layout.h"
+#include "framework/examination_tasks.h"
 #include "framework/feedback.h"
 #include "framework/hit.h"
 #include "framework/layout.h"
 #include "framework/pulse.h"
 #include "framework/scene_flow.h"
 #include "framework/screen.h"
+#include "screens/examination/TaskExamination.h"
 
 template <class Screen>
-class ExaminationScreen : public engine::Layer {
+class ExaminationScreen : public TaskExamination<Screen> {
 public:
+    /// The cuff, the patient's own step, heart panel, drip, mask and lamp.
+    static const framework::examination::Task<Screen> kTasks[6];
     /// Leaving during the blood-pressure reading must not leave "Pimple Burst.mp3" looping.
     ~ExaminationScreen() override;
-    bool init() override;
-    bool on_touch_began(const engine::Touch& touch) override;
-    void on_touch_moved(const engine::Touch& touch) override;
-    void on_touch_ended(const engine::Touch& touch) override;
-    void on_key_released(int key) override;
-    void visit_ints(const IntVisitor& v) const override;
+    /// The sprites in creation order, the patient's own rows among them; the
+    /// eyes blink from the start.
+    void add_layout();
+    /// The ints after `step` and `held_tool`; the screen's own follow them.
+    void add_ints(const engine::Layer::IntVisitor& v) const;
 
     /// The cuff's button was touched: the meter fills while input waits.
     void BP_Animation_Show();
@@ -53,20 +60,9 @@ public:
     void BP_Animation_Hide(float dt);
     /// The heart is seen: the drip is next.
     void Heart_Animation_Hide(float dt);
-    /// The lamp has shone on the eyes: on to the incision.
-    void Heart_Surgery(float dt);
 
-    /// The sound of a picked tool.
-    void sound_method();
-    /// The completion stars, kept in `clean_stars`.
-    void ParticalCleanStars();
-
-    engine::Vec2 touch_point;
-    engine::Size visible_size;
-    float width_ratio = 0;
-    float height_ratio = 0;
-    int held_tool = 0;
-    int step = 0;
+    /// The tool of step 2.
+    engine::Sprite* step_two_tool() { return self().*Screen::kStepTwoTool; }
 
     engine::Sprite* background = nullptr;
     engine::Sprite* body = nullptr;
@@ -98,11 +94,14 @@ public:
     engine::Sprite* overlay_front = nullptr;
     unsigned loop_sound_id = 0;
     int loop_sound_playing = 0;
-    engine::ParticleSystem* clean_stars = nullptr;
 
 private:
     /// A move with the cuff held.
     void move_cuff();
+    /// Touch up with the cuff held.
+    void drop_cuff();
+    /// A touch in step 1 off the cuff: the cuff's button, once it shows.
+    void touch_bp_button();
     Screen& self() { return static_cast<Screen&>(*this); }
 };
 
@@ -150,11 +149,34 @@ ExaminationScreen<Screen>::~ExaminationScreen() {
 }
 
 template <class Screen>
-bool ExaminationScreen<Screen>::init() {
-    namespace exam = framework::examination;
-    if (!Layer::init()) return false;
-    framework::begin_level_screen(*this);
+const framework::examination::Task<Screen> ExaminationScreen<Screen>::kTasks[6] = {
+    // The cuff is tested first: once placed it hides at home and can still
+    // be picked there again.
+    {&Screen::bp_tool, [](Screen& s) { framework::examination::pick(s, s.bp_tool, 1); },
+     [](Screen& s) { s.move_cuff(); }, [](Screen& s) { s.drop_cuff(); },
+     [](Screen& s) { s.touch_bp_button(); }},
+    {Screen::kStepTwoTool, [](Screen& s) { framework::examination::pick(s, s.step_two_tool(), 2); },
+     [](Screen& s) { s.move_step_two(); }, [](Screen& s) { s.drop_step_two(); }},
+    {&Screen::heart_panel_tool, framework::examination::pick_heart_panel<Screen>,
+     [](Screen& s) {
+         if (framework::examination::move_heart_panel(s)) s.Heart_Animation_Show();
+     },
+     framework::examination::drop_heart_panel<Screen>},
+    {&Screen::blood_pipe_tool, framework::examination::pick_drip<Screen>,
+     [](Screen& s) { framework::examination::move_drip(s); },
+     framework::examination::drop_drip<Screen>},
+    {&Screen::oxygen_tool, [](Screen& s) { framework::examination::pick(s, s.oxygen_tool, 5); },
+     [](Screen& s) { framework::examination::move_oxygen(s); },
+     framework::examination::drop_oxygen<Screen>},
+    // The lamp has no touch up: it stays where it was dropped, still held,
+    // and the next drag anywhere carries it from there.
+    {&Screen::light_tool, framework::examination::pick_lamp<Screen>,
+     [](Screen& s) { framework::examination::move_lamp(s); }, nullptr},
+};
 
+template <class Screen>
+void ExaminationScreen<Screen>::add_layout() {
+    namespace exam = framework::examination;
     framework::build_layout(*this, examination_screen::kBody<Screen>);
     framework::build_layout(*this, exam::kFaceRows<ExaminationScreen>);
     exam::start_blinking(eyes);
@@ -166,74 +188,22 @@ bool ExaminationScreen<Screen>::init() {
     framework::build_layout(*this, exam::kHeartPanelRows<ExaminationScreen>);
     framework::build_layout(*this, exam::kDripRows<ExaminationScreen>);
     framework::build_layout(*this, exam::kOxygenAndLampRows<ExaminationScreen>);
-
-    framework::listen_for_touches(this);
-    return true;
 }
 
 template <class Screen>
-bool ExaminationScreen<Screen>::on_touch_began(const engine::Touch& touch) {
-    namespace exam = framework::examination;
-    touch_point = framework::touch_location(this, touch);
-    switch (step) {
-        case 1:
-            // The cuff is tested first: once placed it hides at home and can
-            // still be picked there again.
-            if (framework::contains(bp_tool, touch_point)) {
-                exam::pick(*this, bp_tool, 1);
-            } else if (framework::contains(bp_button, touch_point)) {
-                sound_method();
-                bp_button->set_visible(false);
-                framework::park(*this, bp_button);
-                bp_button->stop_all_actions();
-                BP_Animation_Show();
-            }
-            break;
-        case 2:
-            if (framework::contains(self().step_two_tool(), touch_point)) {
-                exam::pick(*this, self().step_two_tool(), 2);
-            }
-            break;
-        case 3:
-            if (framework::contains(heart_panel_tool, touch_point)) exam::pick_heart_panel(*this);
-            break;
-        case 4:
-            if (framework::contains(blood_pipe_tool, touch_point)) exam::pick_drip(*this);
-            break;
-        case 5:
-            if (framework::contains(oxygen_tool, touch_point)) exam::pick(*this, oxygen_tool, 5);
-            break;
-        case 6:
-            if (framework::contains(light_tool, touch_point)) exam::pick_lamp(*this);
-            break;
-    }
-    return true;
+void ExaminationScreen<Screen>::add_ints(const engine::Layer::IntVisitor& v) const {
+    framework::visit_int_members(*this, v,
+                                 {{"loop_sound_playing", &ExaminationScreen::loop_sound_playing}});
 }
 
 template <class Screen>
-void ExaminationScreen<Screen>::on_touch_moved(const engine::Touch& touch) {
-    namespace exam = framework::examination;
-    touch_point = framework::touch_location(this, touch);
-    switch (held_tool) {
-        case 1:
-            move_cuff();
-            break;
-        case 2:
-            self().move_step_two();
-            break;
-        case 3:
-            if (exam::move_heart_panel(*this)) Heart_Animation_Show();
-            break;
-        case 4:
-            exam::move_drip(*this);
-            break;
-        case 5:
-            exam::move_oxygen(*this);
-            break;
-        case 6:
-            exam::move_lamp(*this);
-            break;
-    }
+void ExaminationScreen<Screen>::touch_bp_button() {
+    if (!framework::contains(bp_button, this->touch_point)) return;
+    this->sound_method();
+    bp_button->set_visible(false);
+    framework::park(*this, bp_button);
+    bp_button->stop_all_actions();
+    BP_Animation_Show();
 }
 
 template <class Screen>
@@ -253,46 +223,10 @@ void ExaminationScreen<Screen>::move_cuff() {
 }
 
 template <class Screen>
-void ExaminationScreen<Screen>::on_touch_ended(const engine::Touch& touch) {
-    namespace exam = framework::examination;
-    touch_point = framework::touch_location(this, touch);
-    framework::log_touch_up(touch_point);
-    switch (held_tool) {
-        case 1:
-            // A placed cuff's tool slides home hidden; the reading's end shows it.
-            exam::slide_home(*this, bp_tool, examination_screen::kBpHome);
-            held_tool = 0;
-            break;
-        case 2:
-            self().drop_step_two();
-            break;
-        case 3:
-            exam::drop_heart_panel(*this);
-            break;
-        case 4:
-            exam::drop_drip(*this);
-            break;
-        case 5:
-            exam::drop_oxygen(*this);
-            break;
-        case 6:
-            // The lamp stays where it was dropped, still held: the next drag
-            // anywhere carries it from there.
-            break;
-    }
-}
-
-template <class Screen>
-void ExaminationScreen<Screen>::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
-template <class Screen>
-void ExaminationScreen<Screen>::visit_ints(const IntVisitor& v) const {
-    framework::visit_int_members(*this, v,
-                                 {{"step", &ExaminationScreen::step},
-                                  {"held_tool", &ExaminationScreen::held_tool},
-                                  {"loop_sound_playing", &ExaminationScreen::loop_sound_playing}});
+void ExaminationScreen<Screen>::drop_cuff() {
+    // A placed cuff's tool slides home hidden; the reading's end shows it.
+    framework::examination::slide_home(*this, bp_tool, examination_screen::kBpHome);
+    this->held_tool = 0;
 }
 
 template <class Screen>
@@ -306,16 +240,17 @@ void ExaminationScreen<Screen>::BP_Animation_Show() {
     overlay_front->set_anchor_point({1, 0});
     overlay_front->set_scale_y(0);
     framework::start_looping(loop_sound_id, loop_sound_playing, "Pimple Burst.mp3");
-    overlay_front->run_action(engine::scale_to(3, width_ratio, height_ratio));
-    schedule_once(&ExaminationScreen::BP_Animation_Hide, framework::examination::kReadingSeconds);
+    overlay_front->run_action(engine::scale_to(3, this->width_ratio, this->height_ratio));
+    this->schedule_once(&ExaminationScreen::BP_Animation_Hide,
+                        framework::examination::kReadingSeconds);
 }
 
 template <class Screen>
 void ExaminationScreen<Screen>::Heart_Animation_Show() {
     framework::pause_input(this);
     framework::examination::show_heart_scan(*this);
-    schedule_once(&ExaminationScreen::Heart_Animation_Hide,
-                  framework::examination::kReadingSeconds);
+    this->schedule_once(&ExaminationScreen::Heart_Animation_Hide,
+                        framework::examination::kReadingSeconds);
 }
 
 template <class Screen>
@@ -323,8 +258,8 @@ void ExaminationScreen<Screen>::BP_Animation_Hide(float) {
     namespace exam = framework::examination;
     exam::end_reading(*this);
     exam::park_overlays(*this);
-    step = 2;
-    held_tool = 0;
+    this->step = 2;
+    this->held_tool = 0;
     framework::stop_looping(loop_sound_id, loop_sound_playing);
     bp_tool->set_visible(true);
     framework::park(*this, bp_cuff);
@@ -338,19 +273,4 @@ void ExaminationScreen<Screen>::Heart_Animation_Hide(float) {
     exam::end_reading(*this);
     exam::end_heart_scan(*this);
     exam::open_drip(*this);
-}
-
-template <class Screen>
-void ExaminationScreen<Screen>::Heart_Surgery(float) {
-    framework::go_forward(this);
-}
-
-template <class Screen>
-void ExaminationScreen<Screen>::sound_method() {
-    framework::button_sound();
-}
-
-template <class Screen>
-void ExaminationScreen<Screen>::ParticalCleanStars() {
-    clean_stars = framework::completion_stars(this, width_ratio, height_ratio);
 }

@@ -27,8 +27,6 @@ public:
     void add_zone_rows();
     /// The thermometer in the tray and its twin that shows at the lips.
     void add_step_two_rows();
-    /// The tool of step 2.
-    engine::Sprite* step_two_tool() { return thermometer_tool; }
     /// A move with the thermometer held.
     void move_step_two();
     /// Touch up off the lips: the thermometer slides home.
@@ -39,4 +37,8 @@ public:
     engine::Sprite* thermometer_placed = nullptr;
     engine::Label* temperature_label = nullptr;
     int temperature = 0;
+
+    /// The tool of step 2, the thermometer.
+    static constexpr engine::Sprite* Level_Screen_1::*kStepTwoTool =
+        &Level_Screen_1::thermometer_tool;
 };

@@ -28,8 +28,6 @@ public:
     void add_zone_rows();
     /// The stethoscope in the tray and its picture.
     void add_step_two_rows();
-    /// The tool of step 2.
-    engine::Sprite* step_two_tool() { return stethoscope_tool; }
     /// A move with the stethoscope held.
     void move_step_two();
     /// Touch up off the heart.
@@ -42,4 +40,8 @@ public:
     engine::Sprite* heartbeat_icon = nullptr;
     unsigned beat_sound_id = 0;
     int beat_sound_playing = 0;
+
+    /// The tool of step 2, the stethoscope.
+    static constexpr engine::Sprite* Level_Screen_21::*kStepTwoTool =
+        &Level_Screen_21::stethoscope_tool;
 };

@@ -5,6 +5,8 @@
 //                            step k's tool and what touch down, move and up do with it
 //   void add_layout()        its sprites in creation order and their starting actions
 //   void add_ints(const IntVisitor&) const   its own int members, after `step` and `held_tool`
+// Patients 1 and 2 come here through
+// ExaminationScreen<Screen>, which gives their shared tasks.
 // Where the screen leads, forward and back, is in the flow of screens.
 #pragma once
 
@@ -103,7 +105,5 @@ void TaskExamination<Screen>::sound_method() {
 
 template <class Screen>
 void TaskExamination<Screen>::ParticalCleanStars() {
-    // Earlier bursts play on in the tree; only the newest answers to the name.
-    framework::examination::forget(clean_stars);
     clean_stars = framework::completion_stars(this, width_ratio, height_ratio);
 }
