@@ -21,6 +21,7 @@
 #include "player/renderer.h"
 #include "player/texture_cache.h"
 #include "player/window.h"
+#include "sim/simulator.h"
 #include "sim/inspect.h"
 
 namespace player {
@@ -38,8 +39,6 @@ constexpr double kReportSeconds = 2;
 constexpr int kImageThreads = 2;
 // Textures made per frame from images decoded ahead, a few milliseconds' work.
 constexpr int kUploadsPerFrame = 2;
-constexpr double kDesignWidth = 768;
-constexpr double kDesignHeight = 1024;
 
 double seconds_between(Uint64 from, Uint64 to) {
     return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -242,13 +241,7 @@ void Player::report_fps(double loop_seconds) {
 }
 
 void Player::touch(engine::TouchPhase phase, double x, double y, int id) {
-    Director& director = Director::instance();
-    if (!director.view()) return;
-    // A finger on the device: design point to screen point to view pixel.
-    const engine::Size visible = director.visible_size();
-    const engine::Vec2 point{static_cast<float>(x * visible.width / kDesignWidth),
-                             static_cast<float>(y * visible.height / kDesignHeight)};
-    director.handle_touch(phase, id, director.view()->convert_to_view(point));
+    sim::touch_at_design_point(phase, x, y, id);
 }
 
 void Player::key(int code) {

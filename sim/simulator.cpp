@@ -13,6 +13,7 @@
 #include "engine/hooks.h"
 #include "engine/jni_helper.h"
 #include "engine/log.h"
+#include "framework/design.h"
 #include "framework/music.h"
 #include "sim/fake_host.h"
 #include "sim/inspect.h"
@@ -25,9 +26,6 @@ namespace {
 using engine::Director;
 using engine::Layer;
 using engine::Node;
-
-constexpr double kDesignWidth = 768;
-constexpr double kDesignHeight = 1024;
 
 const Simulator* g_launched = nullptr;
 
@@ -78,14 +76,19 @@ void Simulator::State::run_frames(std::int64_t count) {
     }
 }
 
-void Simulator::State::touch(engine::TouchPhase phase, double x, double y, int id) {
-    Director& director = Director::instance();
+void touch_at_design_point(engine::TouchPhase phase, double x, double y, int id) {
+    engine::Director& director = engine::Director::instance();
     if (!director.view()) return;
-    // A finger on the device: design point to screen point to view pixel.
+    // Design point to screen point to view pixel, as a finger on the device
+    // would produce it; the engine converts it back like any touch.
     const engine::Size visible = director.visible_size();
-    const engine::Vec2 point{static_cast<float>(x * visible.width / kDesignWidth),
-                             static_cast<float>(y * visible.height / kDesignHeight)};
+    const engine::Vec2 point{static_cast<float>(x * visible.width / framework::kDesignWidth),
+                             static_cast<float>(y * visible.height / framework::kDesignHeight)};
     director.handle_touch(phase, id, director.view()->convert_to_view(point));
+}
+
+void Simulator::State::touch(engine::TouchPhase phase, double x, double y, int id) {
+    touch_at_design_point(phase, x, y, id);
 }
 
 void Simulator::State::trace_audio(const engine::AudioCall& call) {

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "engine/event_dispatcher.h"
 #include "sim/options.h"
 
 class FakeHost;
@@ -59,5 +60,8 @@ private:
     Options options_;
     std::unique_ptr<State> state_;
 };
+
+/// A finger on the device at a design point of the 768 x 1024 canvas.
+void touch_at_design_point(engine::TouchPhase phase, double x, double y, int id);
 
 }  // namespace sim
