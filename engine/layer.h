@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/event_dispatcher.h"
 #include "engine/node.h"
@@ -19,6 +20,17 @@ public:
 
 protected:
     Scene();
+};
+
+/// What a screen says may be done now: the node that may be picked (empty when
+/// nothing may), the node whose box is tested when it is not the picked one's
+/// own (a tip or a probe; empty for the picked node itself), and the nodes it
+/// must meet (empty for a tap), all by node name.
+struct OpenTask {
+    int step = 0;
+    std::string tool;
+    std::string probe;
+    std::vector<std::string> targets;
 };
 
 /// A node that covers the visible area and can own event listeners.
@@ -49,6 +61,8 @@ public:
     using IntVisitor = std::function<void(std::string_view name, int value)>;
     /// Lists the screen's int members by name (for traces and tests).
     virtual void visit_ints(const IntVisitor&) const {}
+    /// The open step: what may be picked now and where it must go.
+    virtual OpenTask open_task() const { return {}; }
 
 protected:
     Layer();

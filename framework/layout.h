@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,28 @@ enum RowFlags : unsigned {
     kScreenUnits = 1u << 3,  // x and y are screen units, used unchanged
     kTransparent = 1u << 4,  // created at opacity 0, to be faded in later
 };
+
+/// One sprite of a screen's layout table: the member it is kept in, its node
+/// name (the member's name), its image, design position, z, start state and
+/// scale (f x ratios).
+struct LayoutRow {
+    engine::Sprite** member;
+    const char* name;
+    const char* image;
+    float x = 0;
+    float y = 0;
+    int z = 0;
+    unsigned flags = kVisible;
+    float scale = 1;
+};
+
+/// Creates a sprite on `screen`: named, placed at a design point, scaled by ratios, added at z.
+engine::Sprite* add_sprite(engine::Node& screen, const Design& design, const char* name,
+                           const char* image, float x, float y, int z, float scale = 1);
+/// Gives a new sprite the start state of its flags (hidden, transparent, pulsing).
+void set_start_state(const Design& design, engine::Sprite* sprite, unsigned flags);
+/// Builds the rows in order on `screen` and stores each sprite in its member.
+void build_layout(engine::Node& screen, const Design& design, std::span<const LayoutRow> rows);
 
 /// One sprite of a screen S.
 template <class S>

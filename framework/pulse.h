@@ -4,6 +4,7 @@
 
 #include "engine/action.h"
 #include "engine/node.h"
+#include "framework/design.h"
 
 namespace framework {
 
@@ -12,6 +13,11 @@ engine::RefPtr<engine::Action> hint_pulse(float width_ratio, float height_ratio,
 /// The same pulse starting with the shrink, so it beats against the plain one.
 engine::RefPtr<engine::Action> reversed_hint_pulse(float width_ratio, float height_ratio,
                                                    float grow = 1.1f);
+
+/// Starts the hint pulse on a node, at the screen's ratios.
+inline void start_hint_pulse(const Design& design, engine::Node* node) {
+    node->run_action(hint_pulse(design.width_ratio, design.height_ratio));
+}
 
 /// Starts the hint pulse on a node of screen `s`.
 template <class S>

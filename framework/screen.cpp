@@ -2,6 +2,41 @@
 
 namespace framework {
 
+engine::RefPtr<engine::Layer> create_screen(engine::RefPtr<engine::Layer> screen,
+                                            std::string_view screen_class) {
+    if (!screen->init()) {
+        engine::log("screen %.*s could not be built", static_cast<int>(screen_class.size()),
+                    screen_class.data());
+        return nullptr;
+    }
+    screen->set_class_name(std::string(screen_class));
+    if (engine::hooks().screen_constructed) engine::hooks().screen_constructed(*screen);
+    return screen;
+}
+
+engine::RefPtr<engine::Scene> scene_of(engine::RefPtr<engine::Layer> screen,
+                                       std::string_view screen_class) {
+    screen = create_screen(std::move(screen), screen_class);
+    if (!screen) return nullptr;
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    scene->add_child(screen.get(), 0);
+    return scene;
+}
+
+Design begin_level_screen(engine::Layer* screen, bool back_key) {
+    if (back_key) listen_for_keys(screen);
+    return Design::of_view();
+}
+
+void visit_int_fields(const engine::Layer::IntVisitor& visit, std::initializer_list<IntField> fields) {
+    for (const IntField& f : fields) visit(f.name, *f.value);
+}
+
+void visit_numbered_int(const engine::Layer::IntVisitor& visit, const char* pattern, int number,
+                        int value) {
+    visit(numbered(pattern, number), value);
+}
+
 void listen_for_keys(engine::Layer* screen) {
     auto listener = engine::KeyListener::create();
     listener->on_key_released = [screen](int key) { screen->on_key_released(key); };

@@ -18,6 +18,32 @@
 
 namespace framework {
 
+/// Finishes making a screen `new`-ed by its scene factory (its members start
+/// 0 or null): builds it by its init(); null when the build fails.
+engine::RefPtr<engine::Layer> create_screen(engine::RefPtr<engine::Layer> screen,
+                                            std::string_view screen_class);
+/// A screen class's scene factory: a new scene holding the new screen at z 0,
+/// or null when the screen could not be built.
+engine::RefPtr<engine::Scene> scene_of(engine::RefPtr<engine::Layer> screen,
+                                       std::string_view screen_class);
+
+/// The common start of a level screen's construction after the layer's own
+/// init: the back-key listener (unless the screen has none); returns the
+/// screen's design space.
+Design begin_level_screen(engine::Layer* screen, bool back_key = true);
+
+/// One int member of a screen, by its name, for the simulator's `state`.
+struct IntField {
+    const char* name;
+    const int* value;
+};
+/// Hands each listed int member to the visitor, in order.
+void visit_int_fields(const engine::Layer::IntVisitor& visit, std::initializer_list<IntField> fields);
+/// Hands one member of a numbered family to the visitor, named by a printf
+/// pattern and its number from 1 ("bump_state_%d": `bump_state_1`, ...).
+void visit_numbered_int(const engine::Layer::IntVisitor& visit, const char* pattern, int number,
+                        int value);
+
 /// Makes a screen: constructed zero-filled (every member starts 0 or null),
 /// then built by its init(); null when the build fails.
 template <class T>
