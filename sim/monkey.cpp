@@ -4,13 +4,13 @@
 #include <exception>
 #include <sstream>
 
+#include "driver/inspect.h"
+#include "driver/trace.h"
 #include "engine/assets.h"
 #include "engine/director.h"
 #include "engine/hooks.h"
 #include "framework/scene_flow.h"
-#include "sim/inspect.h"
 #include "sim/monkey_session.h"
-#include "sim/trace.h"
 
 namespace sim {
 namespace monkey {
@@ -75,8 +75,8 @@ void Session::frames(int count) {
 }
 
 void Session::touch(const char* command, Point p, int finger) {
-    line(std::string(command) + " " + format_number(p.x) + " " + format_number(p.y) + " " +
-         std::to_string(finger));
+    line(std::string(command) + " " + driver::format_number(p.x) + " " +
+         driver::format_number(p.y) + " " + std::to_string(finger));
 }
 
 void Session::down(Point p, int finger) {
@@ -185,8 +185,8 @@ void Session::on_released(std::string_view name) {
 void Session::on_fade(engine::Scene& incoming) {
     engine::Scene* outgoing = Director::instance().running_scene();
     if (!outgoing) return;
-    const std::string from(screen_of(*outgoing));
-    const std::string to(screen_of(incoming));
+    const std::string from(driver::screen_of(*outgoing));
+    const std::string to(driver::screen_of(incoming));
     const framework::FlowRow* row = framework::flow_of(from);
     const bool forward = (row && row->forward && to == row->forward) ||
                          (from == "Level_Screen" && is_first_level_screen(to));
@@ -288,7 +288,7 @@ MonkeyResult play_monkey(const MonkeyOptions& options) {
 
 std::string replay_script(const MonkeyOptions& options, const MonkeyResult& result) {
     std::ostringstream out;
-    const Options& g = options.game;
+    const driver::Options& g = options.game;
     out << "# monkey session, seed " << options.seed << ", " << result.events << " lines\n";
     out << "# surgery-sim --start " << g.start << " --screen " << g.screen_width << "x"
         << g.screen_height << " --music " << g.music << " --host "

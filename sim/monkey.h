@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "sim/options.h"
+#include "driver/options.h"
 
 namespace sim {
 
 /// How one monkey session is played.
 struct MonkeyOptions {
     /// The game's own settings: the first screen, the device, MUSIC, the host.
-    Options game;
+    driver::Options game;
     std::uint64_t seed = 1;
     /// Script lines to play (a wait is one line, however long).
     std::int64_t events = 2000;

@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
+#include "driver/options.h"
 #include "framework/scene_flow.h"
 #include "sim/monkey.h"
 #include "sim/monkey_rules.h"
-#include "sim/options.h"
 
 namespace {
 
@@ -87,12 +87,12 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    auto parsed = sim::parse_command_line(game_args);
+    auto parsed = driver::parse_command_line(game_args);
     if (const auto* error = std::get_if<std::string>(&parsed)) {
         std::cerr << "surgery-monkey: " << *error << '\n';
         return 2;
     }
-    const sim::Options game = std::get<sim::CommandLine>(parsed).options;
+    const driver::Options game = std::get<driver::CommandLine>(parsed).options;
 
     std::vector<Start> starts;
     if (start == "all") {

@@ -1,8 +1,8 @@
 #include <algorithm>
 
+#include "driver/inspect.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
-#include "sim/inspect.h"
 #include "sim/monkey_session.h"
 
 namespace sim::monkey {
@@ -258,7 +258,7 @@ void Session::wait_some() {
 std::optional<Box> Session::box_of(const std::string& name) const {
     Layer* screen = current();
     if (!screen || name.empty()) return std::nullopt;
-    engine::Node* node = find_node(*screen, name);
+    engine::Node* node = driver::find_node(*screen, name);
     if (!node || node->parent() != screen) return std::nullopt;
     const engine::Size visible = Director::instance().visible_size();
     if (visible.width <= 0 || visible.height <= 0) return std::nullopt;

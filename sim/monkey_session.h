@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/simulator.h"
 #include "engine/audio.h"
 #include "engine/layer.h"
 #include "sim/monkey.h"
 #include "sim/monkey_rules.h"
-#include "sim/simulator.h"
 
 namespace sim::monkey {
 
@@ -126,7 +126,7 @@ private:
     void fail(std::string what);
 
     MonkeyOptions options_;
-    Simulator sim_;
+    driver::Simulator sim_;
     std::mt19937_64 rng_;
     NullBuffer null_buffer_;
     std::ostream trace_;

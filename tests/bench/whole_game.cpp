@@ -4,8 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "driver/simulator.h"
 #include "scenario.h"
-#include "sim/simulator.h"
 
 namespace bench {
 namespace {
@@ -70,7 +70,7 @@ std::vector<std::string> whole_game_screens() {
 std::uint64_t play_whole_game(const std::vector<std::string>& script) {
     NullBuffer nothing;
     std::ostream trace(&nothing);
-    sim::Simulator simulator;
+    driver::Simulator simulator;
     simulator.launch(trace);
     int number = 0;
     for (const std::string& line : script) simulator.execute(line, ++number);
@@ -82,7 +82,7 @@ std::uint64_t play_whole_game(const std::vector<std::string>& script) {
 std::string check_whole_game(const std::vector<std::string>& script) {
     std::ostringstream trace;
     {
-        sim::Simulator simulator;
+        driver::Simulator simulator;
         simulator.launch(trace);
         int number = 0;
         for (const std::string& line : script) {

@@ -9,11 +9,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "driver/fake_host.h"
+#include "driver/simulator.h"
 #include "engine/node.h"
 #include "framework/scene_flow.h"
 #include "scenario.h"
-#include "sim/fake_host.h"
-#include "sim/simulator.h"
 
 namespace faults {
 namespace fs = std::filesystem;
@@ -76,9 +76,9 @@ std::vector<std::string> GameRun::missing() const {
     return names;
 }
 
-Game::Game(const sim::Options& options)
+Game::Game(const driver::Options& options)
     : nodes_before_(engine::Node::live_count()),
-      simulator_(std::make_unique<sim::Simulator>(options)) {
+      simulator_(std::make_unique<driver::Simulator>(options)) {
     simulator_->launch(trace_);
 }
 
@@ -107,7 +107,7 @@ GameRun Game::finish() {
     return run;
 }
 
-GameRun run_game(const sim::Options& options, const std::vector<std::string>& script,
+GameRun run_game(const driver::Options& options, const std::vector<std::string>& script,
                  const Setup& setup) {
     Game game(options);
     if (setup) setup(game.simulator());
@@ -119,7 +119,7 @@ GameRun run_game(const sim::Options& options, const std::vector<std::string>& sc
         }
     }
     GameRun run = game.finish();
-    if (refused) run.status = sim::Simulator::kMalformed;
+    if (refused) run.status = driver::Simulator::kMalformed;
     return run;
 }
 

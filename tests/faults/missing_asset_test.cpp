@@ -7,13 +7,13 @@
 #include <sstream>
 #include <string>
 
+#include "driver/inspect.h"
+#include "driver/simulator.h"
 #include "engine/director.h"
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "fault_run.h"
-#include "sim/inspect.h"
 #include "sim/monkey_rules.h"
-#include "sim/simulator.h"
 
 namespace faults {
 namespace {
@@ -30,9 +30,9 @@ const std::set<std::string>& touch_images() {
     static const std::set<std::string> images = [] {
         std::set<std::string> found;
         for (const sim::ScreenRules& rules : sim::all_rules()) {
-            sim::Options options;
+            driver::Options options;
             options.start = rules.screen;
-            sim::Simulator simulator(options);
+            driver::Simulator simulator(options);
             std::ostringstream trace;
             simulator.launch(trace);
             engine::Scene* scene = engine::Director::instance().running_scene();
@@ -45,7 +45,7 @@ const std::set<std::string>& touch_images() {
             }
             for (const std::string& name : names) {
                 engine::Node* node =
-                    screen && !name.empty() ? sim::find_node(*screen, name) : nullptr;
+                    screen && !name.empty() ? driver::find_node(*screen, name) : nullptr;
                 if (node && node->kind() == engine::NodeKind::sprite) {
                     found.insert(static_cast<engine::Sprite*>(node)->image());
                 }
@@ -69,7 +69,7 @@ TEST_P(MissingAsset, GameGoesOn) {
     const std::string& file = GetParam();
     AssetFolder folder(test_name({file, 0}));
     folder.remove(file);
-    sim::Options options;
+    driver::Options options;
     options.assets = folder.path();
     const GameRun run = run_game(options, whole_game_script());
 

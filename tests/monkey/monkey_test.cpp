@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "driver/inspect.h"
+#include "driver/simulator.h"
 #include "engine/director.h"
 #include "engine/layer.h"
-#include "sim/inspect.h"
 #include "sim/monkey_rules.h"
-#include "sim/simulator.h"
 
 namespace {
 
@@ -118,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, Monkey, testing::ValuesIn(cases()),
 // button it knows must be a node of its screen, or its play goes nowhere.
 TEST(MonkeyRules, NameNodesOfTheirScreens) {
     for (const sim::ScreenRules& rules : sim::all_rules()) {
-        sim::Options options;
+        driver::Options options;
         options.start = rules.screen;
-        sim::Simulator simulator(options);
+        driver::Simulator simulator(options);
         std::ostringstream trace;
         simulator.launch(trace);
         engine::Scene* scene = engine::Director::instance().running_scene();
@@ -141,7 +141,7 @@ TEST(MonkeyRules, NameNodesOfTheirScreens) {
             EXPECT_TRUE(sim::allowed(rules, t.step, t.step)) << rules.screen << " step " << t.step;
         }
         for (const std::string& name : names) {
-            const engine::Node* node = sim::find_node(*screen, name);
+            const engine::Node* node = driver::find_node(*screen, name);
             EXPECT_TRUE(node && node->parent() == screen)
                 << rules.screen << " has no node " << name;
         }

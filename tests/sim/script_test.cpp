@@ -1,14 +1,14 @@
 // Reading script lines: what each command takes and what counts as malformed.
+#include "driver/script.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <variant>
 
-#include "sim/script.h"
-
 namespace {
 
-using Kind = sim::Command::Kind;
+using Kind = driver::Command::Kind;
 
 struct GoodCase {
     const char* line;
@@ -25,9 +25,10 @@ class GoodLine : public testing::TestWithParam<GoodCase> {};
 
 TEST_P(GoodLine, IsRead) {
     const GoodCase& c = GetParam();
-    const auto parsed = sim::parse_line(c.line);
-    ASSERT_TRUE(std::holds_alternative<sim::Command>(parsed)) << std::get<sim::ParseError>(parsed).why;
-    const sim::Command& cmd = std::get<sim::Command>(parsed);
+    const auto parsed = driver::parse_line(c.line);
+    ASSERT_TRUE(std::holds_alternative<driver::Command>(parsed))
+        << std::get<driver::ParseError>(parsed).why;
+    const driver::Command& cmd = std::get<driver::Command>(parsed);
     EXPECT_EQ(cmd.kind, c.kind);
     EXPECT_DOUBLE_EQ(cmd.x, c.x);
     EXPECT_DOUBLE_EQ(cmd.y, c.y);
@@ -63,9 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
 class BadLine : public testing::TestWithParam<const char*> {};
 
 TEST_P(BadLine, IsMalformed) {
-    const auto parsed = sim::parse_line(GetParam());
-    ASSERT_TRUE(std::holds_alternative<sim::ParseError>(parsed));
-    EXPECT_FALSE(std::get<sim::ParseError>(parsed).why.empty());
+    const auto parsed = driver::parse_line(GetParam());
+    ASSERT_TRUE(std::holds_alternative<driver::ParseError>(parsed));
+    EXPECT_FALSE(std::get<driver::ParseError>(parsed).why.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadLine,

@@ -1,5 +1,7 @@
 // The simulator run in-process: exit statuses, a clean start for every run,
 // and touches arriving where a finger on that screen would put them.
+#include "driver/simulator.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -12,7 +14,6 @@
 #include "framework/music.h"
 #include "framework/scene_flow.h"
 #include "framework/screen.h"
-#include "sim/simulator.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ struct Outcome {
     std::string trace;
 };
 
-Outcome run(const std::string& script, sim::Options options = {}) {
+Outcome run(const std::string& script, driver::Options options = {}) {
     std::istringstream in(script);
     std::ostringstream out;
-    sim::Simulator simulator(std::move(options));
+    driver::Simulator simulator(std::move(options));
     const int status = simulator.run(in, out);
     return {status, out.str()};
 }
@@ -37,13 +38,13 @@ size_t count(const std::string& text, const std::string& what) {
 
 TEST(Simulator, ScriptToTheEndIsStatusZero) {
     const Outcome r = run("wait 0.5\n\n# nothing else\nstate\n");
-    EXPECT_EQ(r.status, sim::Simulator::kFinished);
+    EXPECT_EQ(r.status, driver::Simulator::kFinished);
     EXPECT_EQ(count(r.trace, R"("ev":"state")"), 1u) << r.trace;
 }
 
 TEST(Simulator, MalformedLineIsStatusTwoAfterTheLinesBeforeIt) {
     const Outcome r = run("state\nwait 1\ndown 1\nstate\n");
-    EXPECT_EQ(r.status, sim::Simulator::kMalformed);
+    EXPECT_EQ(r.status, driver::Simulator::kMalformed);
     EXPECT_EQ(count(r.trace, R"("ev":"state")"), 1u) << r.trace;
     EXPECT_NE(r.trace.find(R"({"t":1.000,"f":60,"ev":"error","line":3,"text":"down 1")"), std::string::npos)
         << r.trace;
@@ -55,7 +56,7 @@ TEST(Simulator, EveryRunStartsClean) {
     const std::string script = "wait 2.5\ndown 550.33 325.39\nup 550.33 325.39\nwait 1\nstate\ntree\n";
     const Outcome first = run(script);
     // A different run in between: other start screen, silent, no host methods, other size.
-    sim::Options other;
+    driver::Options other;
     other.start = "Level_Screen";
     other.music = 0;
     other.host_methods = false;
@@ -73,9 +74,9 @@ TEST(Simulator, EveryRunStartsClean) {
 
 TEST(Simulator, OnlyOneLaunchedAtATime) {
     std::ostringstream a, b;
-    sim::Simulator first;
+    driver::Simulator first;
     first.launch(a);
-    sim::Simulator second;
+    driver::Simulator second;
     EXPECT_THROW(second.launch(b), std::logic_error);
     first.shutdown();
     EXPECT_NO_THROW(second.launch(b));
@@ -94,7 +95,7 @@ class TouchMapping : public testing::TestWithParam<TouchCase> {};
 // The title screen logs each touch up where it sees it, in its own coordinates.
 TEST_P(TouchMapping, DesignPointLandsOnTheScaledScreen) {
     const TouchCase& c = GetParam();
-    sim::Options options;
+    driver::Options options;
     options.screen_width = c.width;
     options.screen_height = c.height;
     const Outcome r = run(std::string("down ") + c.point + "\nup " + c.point + "\n", options);
@@ -178,7 +179,7 @@ std::vector<std::string> lines_with(const std::string& trace, const std::string&
 
 TEST(Simulator, TreeDrawsNodesUnderZeroFirstAndReportsScreenCoordinates) {
     ASSERT_TRUE(nested_registered);
-    sim::Options options;
+    driver::Options options;
     options.start = "Sim_Nested_Screen";
     const Outcome r = run("tree\nget inner\nstate\n", options);
     std::vector<std::string> names;

@@ -1,11 +1,11 @@
-#include "sim/script.h"
+#include "driver/script.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
 
-namespace sim {
+namespace driver {
 namespace {
 
 using Kind = Command::Kind;
@@ -162,4 +162,4 @@ std::variant<Command, ParseError> parse_line(std::string_view line) {
     return fail("unknown command " + quoted(word));
 }
 
-}  // namespace sim
+}  // namespace driver

@@ -4,10 +4,10 @@
 
 #include <string_view>
 
+#include "driver/trace.h"
 #include "engine/layer.h"
-#include "sim/trace.h"
 
-namespace sim {
+namespace driver {
 
 /// The screen class a scene shows: its first child that is a named layer.
 std::string_view screen_of(engine::Scene& scene);
@@ -22,4 +22,4 @@ void trace_state(Trace& trace, engine::Layer* screen);
 /// The first node of that name in a subtree (the root included), or null.
 engine::Node* find_node(engine::Node& root, std::string_view name);
 
-}  // namespace sim
+}  // namespace driver

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace driver {
 
 /// Appends a number the trace way: at most 6 decimals, trailing zeros
 /// dropped, whole numbers plainly, no "-0"; null when it is not finite.
@@ -74,4 +74,4 @@ private:
     FrameCounter frames_ = nullptr;
 };
 
-}  // namespace sim
+}  // namespace driver

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-namespace sim {
+namespace driver {
 
 /// One parsed script line.
 struct Command {
@@ -56,4 +56,4 @@ bool parse_decimal(std::string_view token, double& value);
 /// Reads a whole number ("-3", "42"); false for anything else.
 bool parse_integer(std::string_view token, std::int64_t& value);
 
-}  // namespace sim
+}  // namespace driver

@@ -1,4 +1,4 @@
-#include "sim/options.h"
+#include "driver/options.h"
 
 #include <charconv>
 #include <string_view>
@@ -9,7 +9,7 @@
 #define SURGERY_DEFAULT_ASSETS "assets"
 #endif
 
-namespace sim {
+namespace driver {
 namespace {
 
 bool parse_int(std::string_view text, int& value) {
@@ -99,4 +99,4 @@ std::variant<CommandLine, std::string> parse_command_line(const std::vector<std:
     return cl;
 }
 
-}  // namespace sim
+}  // namespace driver

@@ -1,9 +1,9 @@
-#include "sim/trace.h"
+#include "driver/trace.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace sim {
+namespace driver {
 namespace {
 
 void append_fixed(std::string& out, double value, int decimals) {
@@ -134,4 +134,4 @@ void Trace::end() {
     out_.write(line_.buffer_.data(), static_cast<std::streamsize>(line_.buffer_.size()));
 }
 
-}  // namespace sim
+}  // namespace driver

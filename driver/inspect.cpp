@@ -1,10 +1,10 @@
-#include "sim/inspect.h"
+#include "driver/inspect.h"
 
 #include "engine/director.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 
-namespace sim {
+namespace driver {
 namespace {
 
 using engine::Layer;
@@ -107,4 +107,4 @@ Node* find_node(Node& root, std::string_view name) {
     return nullptr;
 }
 
-}  // namespace sim
+}  // namespace driver

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-namespace sim {
+namespace driver {
 
 /// How one run of the game is set up.
 struct Options {
@@ -45,4 +45,4 @@ std::variant<CommandLine, std::string> parse_command_line(const std::vector<std:
 /// Reads "WxH" with both sides positive whole numbers; false for anything else.
 bool parse_screen_size(const std::string& text, int& width, int& height);
 
-}  // namespace sim
+}  // namespace driver
