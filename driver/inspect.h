@@ -1,5 +1,5 @@
-// What the simulator reports about a screen: its nodes and its state, read
-// straight from the engine's node tree and event dispatcher.
+// What the simulator reports about a screen: its nodes, its state and its
+// open task, read straight from the engine's node tree and event dispatcher.
 #pragma once
 
 #include <string_view>
@@ -18,6 +18,9 @@ void trace_node(Trace& trace, engine::Node& node, const engine::Layer& screen);
 void trace_tree(Trace& trace, engine::Layer& screen);
 /// Writes the `state` event of a screen; null stands for no screen at all.
 void trace_state(Trace& trace, engine::Layer* screen);
+/// Writes the `tasks` event of a screen: its open step, the tool that may be
+/// picked (null for none) and its targets; null stands for no screen at all.
+void trace_tasks(Trace& trace, engine::Layer* screen);
 
 /// The first node of that name in a subtree (the root included), or null.
 engine::Node* find_node(engine::Node& root, std::string_view name);

@@ -22,7 +22,8 @@ constexpr TouchCommand kTouchCommands[] = {
 constexpr TouchCommand kBareCommands[] = {{"background", Kind::background},
                                           {"foreground", Kind::foreground},
                                           {"state", Kind::state},
-                                          {"tree", Kind::tree}};
+                                          {"tree", Kind::tree},
+                                          {"tasks", Kind::tasks}};
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 

@@ -27,6 +27,7 @@ struct Command {
         get,
         state,
         tree,
+        tasks,
     };
     Kind kind = Kind::nothing;
     /// The touch point; for `moves` the start point.

@@ -268,6 +268,7 @@ bool Simulator::execute(std::string_view text, int line_number) {
         case Kind::tree:
             if (Layer* screen = s.current_screen()) trace_tree(s.trace, *screen);
             break;
+        case Kind::tasks: trace_tasks(s.trace, s.current_screen()); break;
     }
     return true;
 }

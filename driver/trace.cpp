@@ -106,6 +106,23 @@ TraceLine& TraceLine::numbers(std::string_view name, const double* values, int c
     return *this;
 }
 
+TraceLine& TraceLine::strings(std::string_view name, const std::vector<std::string>& values) {
+    key(name);
+    buffer_ += '[';
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) buffer_ += ',';
+        append_string(buffer_, values[i]);
+    }
+    buffer_ += ']';
+    return *this;
+}
+
+TraceLine& TraceLine::null(std::string_view name) {
+    key(name);
+    buffer_ += "null";
+    return *this;
+}
+
 TraceLine& TraceLine::open(std::string_view name) {
     key(name);
     buffer_ += '{';

@@ -179,6 +179,9 @@ std::int64_t ScriptRunner::run_line(const std::string& line, int number, ScriptT
         case Kind::tree:
             if (engine::Layer* screen = current_screen()) driver::trace_tree(trace_, *screen);
             break;
+        case Kind::tasks:
+            driver::trace_tasks(trace_, current_screen());
+            break;
     }
     trace_.stream().flush();
     return 0;

@@ -91,6 +91,7 @@ void check_command(std::string_view line, const driver::Command& c) {
         case Kind::foreground:
         case Kind::state:
         case Kind::tree:
+        case Kind::tasks:
             break;
     }
 }

@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodCase{"frames 0", Kind::frames},
                     GoodCase{"background", Kind::background}, GoodCase{"foreground", Kind::foreground},
                     GoodCase{"state", Kind::state}, GoodCase{"tree#all of it", Kind::tree},
+                    GoodCase{" tasks\r", Kind::tasks},
                     GoodCase{"get bp_tool", Kind::get, 0, 0, 0, 0, 0, 0, "bp_tool"}));
 
 class BadLine : public testing::TestWithParam<const char*> {};
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadLine,
                                          "moves 0 0 1 1", "moves 0 0 1 1 -2", "moves 0 0 1 1 2.5",
                                          "key", "key home", "key 1 2", "key 99999999999", "wait", "wait -1",
                                          "wait soon", "wait 1 2", "frames", "frames -1", "frames 1.5",
-                                         "get", "get a b", "state now", "tree 1", "background 1",
+                                         "get", "get a b", "state now", "tree 1", "background 1", "tasks 1", "Tasks",
                                          "down 1 2 99999999999"));
 
 }  // namespace

@@ -207,4 +207,90 @@ TEST(Simulator, TreeDrawsNodesUnderZeroFirstAndReportsScreenCoordinates) {
             << file << "\n" << r.trace;
 }
 
+struct MenuTasks {
+    const char* start;
+    const char* line;
+};
+
+class MenuTask : public testing::TestWithParam<MenuTasks> {};
+
+// The menus have steps of no kind: nothing to pick, nothing to meet.
+TEST_P(MenuTask, NothingToPickAndNoTargets) {
+    driver::Options options;
+    options.start = GetParam().start;
+    const Outcome r = run("frames 3\ntasks\n", options);
+    EXPECT_EQ(lines_with(r.trace, R"("ev":"tasks")"), std::vector<std::string>{GetParam().line}) << r.trace;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, MenuTask,
+    testing::Values(MenuTasks{"HelloWorld", R"({"t":0.050,"f":3,"ev":"tasks","screen":"HelloWorld","step":0,)"
+                                            R"("tool":null,"targets":[]})"},
+                    MenuTasks{"Level_Screen", R"({"t":0.050,"f":3,"ev":"tasks","screen":"Level_Screen","step":0,)"
+                                              R"("tool":null,"targets":[]})"}));
+
+// A stand-in level screen whose open step moves on with every touch down.
+class TaskScreen : public engine::Layer {
+public:
+    bool init() override {
+        if (!Layer::init()) return false;
+        framework::listen_for_touches(this);
+        return true;
+    }
+    bool on_touch_began(const engine::Touch&) override {
+        ++step;
+        return false;
+    }
+    engine::OpenTask open_task() const override {
+        if (step == 1) return {1, "cutter_tool", "cutter_tip", {"cut_line", "dot \"2\""}};
+        return {step, "", "", {}};
+    }
+    void visit_ints(const IntVisitor& visit) const override { visit("step", step); }
+
+    int step = 1;
+};
+
+const bool task_registered = framework::register_screen(
+    "Sim_Task_Screen", [] { return framework::scene_of<TaskScreen>("Sim_Task_Screen"); });
+
+TEST(Simulator, TasksNamesTheOpenStepsToolAndTargetsOnly) {
+    ASSERT_TRUE(task_registered);
+    driver::Options options;
+    options.start = "Sim_Task_Screen";
+    const Outcome r = run("tasks\ndown 1 1\nup 1 1\ntasks\n", options);
+    // The probe is the screen's own business; a step with no tool says null.
+    EXPECT_EQ(lines_with(r.trace, R"("ev":"tasks")"),
+              (std::vector<std::string>{
+                  R"({"t":0.000,"f":0,"ev":"tasks","screen":"Sim_Task_Screen","step":1,"tool":"cutter_tool",)"
+                  R"("targets":["cut_line","dot \"2\""]})",
+                  R"({"t":0.000,"f":0,"ev":"tasks","screen":"Sim_Task_Screen","step":2,"tool":null,"targets":[]})"}))
+        << r.trace;
+}
+
+TEST(Simulator, TasksAddsItsOwnLineAndChangesNothingElse) {
+    // Patient 1's first touches, asked between every line and during the fade.
+    const std::string script =
+        "wait 2.5\ndown 550.33 325.39\nup 550.33 325.39\nframes 10\nwait 1\n"
+        "down 179.34 616.83\nup 179.34 616.83\nwait 1\ndown 114 75\nmove 539.74 423.15\n"
+        "up 539.74 423.15\nwait 0.5\nstate\n";
+    std::string asking;
+    size_t lines = 0;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line); ++lines) asking += line + "\ntasks\n";
+    const Outcome plain = run(script);
+    const Outcome asked = run(asking);
+    std::string without;
+    std::istringstream trace(asked.trace);
+    size_t answers = 0;
+    for (std::string line; std::getline(trace, line);) {
+        if (line.find(R"("ev":"tasks")") != std::string::npos) {
+            ++answers;
+        } else {
+            without += line + "\n";
+        }
+    }
+    EXPECT_EQ(answers, lines);
+    EXPECT_EQ(without, plain.trace);
+}
+
 }  // namespace
