@@ -33,9 +33,11 @@ struct CommandLine {
     std::string script = "-";
     /// Only the usage was asked for.
     bool help = false;
+    /// Only the game's screen classes were asked for.
+    bool list_screens = false;
 };
 
-/// The one-line usage summary.
+/// The usage summary: one line a way of running it.
 const char* usage();
 
 /// Reads the arguments after the program name. A bad one gives a one-line

@@ -9,6 +9,7 @@
 
 #include "driver/options.h"
 #include "driver/simulator.h"
+#include "framework/scene_flow.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
     const driver::CommandLine& command_line = std::get<driver::CommandLine>(parsed);
     if (command_line.help) {
         std::cout << driver::usage() << '\n';
+        return 0;
+    }
+    if (command_line.list_screens) {
+        for (const std::string& screen : framework::flow_screens()) std::cout << screen << '\n';
         return 0;
     }
 

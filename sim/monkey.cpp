@@ -23,8 +23,8 @@ namespace {
 constexpr int kSettleFrames = 600;
 
 bool is_first_level_screen(std::string_view name) {
-    return name == "Level_Screen_1" || name == "Level_Screen_21" || name == "Level_Screen_31" ||
-           name == "Level_Screen_41";
+    const std::vector<std::string> starts = framework::chain_starts();
+    return std::find(starts.begin(), starts.end(), name) != starts.end();
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
 
     std::vector<Start> starts;
     if (start == "all") {
-        for (const sim::ScreenRules& r : sim::all_rules()) starts.push_back({r.screen, false});
+        for (const std::string& screen : framework::flow_screens()) starts.push_back({screen, false});
         starts.push_back({"HelloWorld", true});
     } else {
         starts.push_back({start, false});
@@ -143,10 +143,11 @@ int main(int argc, char** argv) {
 
     // "last task": sessions that got to the screen's last step at least once.
     std::printf("%-16s %8s %10s %10s\n", "screen", "built", "last task", "completed");
-    for (const sim::ScreenRules& r : sim::all_rules()) {
-        std::printf("%-16s %8d %10s %10d\n", r.screen.c_str(), entered[r.screen],
-                    r.level ? std::to_string(last_task[r.screen]).c_str() : "-",
-                    completed[r.screen]);
+    for (const std::string& screen : framework::flow_screens()) {
+        const sim::ScreenRules* rules = sim::rules_of(screen);
+        std::printf("%-16s %8d %10s %10d\n", screen.c_str(), entered[screen],
+                    rules && rules->level ? std::to_string(last_task[screen]).c_str() : "-",
+                    completed[screen]);
     }
     std::printf(
         "surgery-monkey: %lld events, %lld sessions, %lld frames (%.1f h of play), %.1f s, %lld "

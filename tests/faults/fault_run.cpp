@@ -20,16 +20,17 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string>& whole_game_script() {
     static const std::vector<std::string> script = [] {
-        // The play button, then each patient from the patient list and back.
+        // The play button, then each patient from the patient list and back,
+        // one end-to-end scenario a chain.
         std::vector<std::string> lines = {"wait 2.5", "down 550.33 325.39", "up 550.33 325.39",
                                           "wait 0.6"};
-        for (const char* patient : {"patient1", "patient2", "patient3", "patient4"}) {
+        for (size_t n = 1; n <= framework::chain_starts().size(); ++n) {
+            const std::string patient = "patient" + std::to_string(n);
             std::vector<scenario::Failure> errors;
             const scenario::Scenario s = scenario::read_scenario(
                 std::string(SCENARIO_DIR) + "/endtoend/" + patient + ".scn", errors);
             if (!errors.empty())
-                throw std::runtime_error("cannot read the end-to-end scenario of " +
-                                         std::string(patient));
+                throw std::runtime_error("cannot read the end-to-end scenario of " + patient);
             for (const scenario::Step& step : s.steps) {
                 if (step.kind == scenario::Step::Kind::script) lines.push_back(step.text);
             }
@@ -43,9 +44,8 @@ const std::vector<std::string>& whole_game_screens() {
     static const std::vector<std::string> screens = [] {
         // Straight from the flow: every chain forward from its first screen.
         std::vector<std::string> all = {"HelloWorld", "Level_Screen"};
-        for (const char* first :
-             {"Level_Screen_1", "Level_Screen_21", "Level_Screen_31", "Level_Screen_41"}) {
-            for (const char* s = first; s; s = framework::flow_of(s)->forward) {
+        for (const std::string& first : framework::chain_starts()) {
+            for (const char* s = first.c_str(); s; s = framework::flow_of(s)->forward) {
                 all.push_back(s);
                 if (all.back() == "Level_Screen") break;
             }

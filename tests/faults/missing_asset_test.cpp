@@ -13,6 +13,7 @@
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "fault_run.h"
+#include "framework/scene_flow.h"
 #include "sim/monkey_rules.h"
 
 namespace faults {
@@ -29,9 +30,10 @@ bool is_sound(const std::string& file) {
 const std::set<std::string>& touch_images() {
     static const std::set<std::string> images = [] {
         std::set<std::string> found;
-        for (const sim::ScreenRules& rules : sim::all_rules()) {
+        for (const std::string& screen_class : framework::flow_screens()) {
+            const sim::ScreenRules& rules = *sim::rules_of(screen_class);
             driver::Options options;
-            options.start = rules.screen;
+            options.start = screen_class;
             driver::Simulator simulator(options);
             std::ostringstream trace;
             simulator.launch(trace);

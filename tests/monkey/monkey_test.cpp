@@ -17,6 +17,7 @@
 #include "driver/simulator.h"
 #include "engine/director.h"
 #include "engine/layer.h"
+#include "framework/scene_flow.h"
 #include "sim/monkey_rules.h"
 
 namespace {
@@ -36,10 +37,17 @@ struct MonkeyCase {
     int screen_height = 1024;
 };
 
+/// The game's screen classes, kept for the life of the test program: the
+/// cases name them.
+const std::vector<std::string>& screens() {
+    static const std::vector<std::string> names = framework::flow_screens();
+    return names;
+}
+
 std::vector<MonkeyCase> cases() {
     std::vector<MonkeyCase> all;
-    for (const sim::ScreenRules& r : sim::all_rules()) {
-        all.push_back({r.screen.c_str(), r.screen.c_str(), 2, 10, 3000});
+    for (const std::string& screen : screens()) {
+        all.push_back({screen.c_str(), screen.c_str(), 2, 10, 3000});
     }
     all.push_back({"chains", "HelloWorld", 3, 8, 12000});
     all.push_back({"chains_on_a_phone", "HelloWorld", 1, 8, 12000, 1080, 1920});
@@ -62,9 +70,8 @@ struct Played {
         const sim::ScreenRules* rules = sim::rules_of(c.start);
         if (!rules) return std::string("no rules for ") + c.start;
         if (std::string(c.start) == "HelloWorld" && std::string(c.name) != "HelloWorld") {
-            for (const char* first :
-                 {"Level_Screen_1", "Level_Screen_21", "Level_Screen_31", "Level_Screen_41"}) {
-                if (furthest[first] == 0) return std::string("never played ") + first;
+            for (const std::string& first : framework::chain_starts()) {
+                if (furthest[first] == 0) return "never played " + first;
             }
         } else if (rules->level) {
             if (furthest[c.start] != static_cast<int>(rules->values.size())) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "driver/options.h"
+#include "framework/scene_flow.h"
 
 namespace {
 
@@ -154,6 +155,19 @@ TEST(Executable, RunsAScriptFromStandardInput) {
     const RunResult r = run_sim("-", "wait 0.5\nstate\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(R"({"t":0.500,"f":30,"ev":"state","screen":"HelloWorld")"), std::string::npos) << r.out;
+}
+
+// Tools that go through every screen ask the simulator for the list.
+TEST(Executable, ListsTheScreensOfTheFlowOneALineAndRunsNothing) {
+    const RunResult r = run_sim("--list-screens", "state\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string expected;
+    for (const std::string& screen : framework::flow_screens()) expected += screen + "\n";
+    EXPECT_EQ(r.out, expected);
+    const RunResult help = run_sim("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--list-screens"), std::string::npos) << help.out;
 }
 
 TEST(Executable, MalformedLineEndsWithTwo) {
