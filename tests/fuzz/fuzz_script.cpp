@@ -72,7 +72,7 @@ void check_command(std::string_view line, const driver::Command& c) {
             check(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.x2) &&
                       std::isfinite(c.y2),
                   "a move's end points are not finite");
-            check(c.count >= 0, "a negative move count");
+            check(c.count >= 0 && c.count <= driver::kMaxCount, "a move count out of bounds");
             break;
         case Kind::key:
             check(c.count >= std::numeric_limits<int>::min() &&
@@ -80,8 +80,11 @@ void check_command(std::string_view line, const driver::Command& c) {
                   "a key code beyond int");
             break;
         case Kind::wait:
+            check(c.count >= 0 && c.count <= static_cast<std::int64_t>(driver::kMaxWaitSeconds * 60),
+                  "a wait out of bounds");
+            break;
         case Kind::frames:
-            check(c.count >= 0, "a negative frame count");
+            check(c.count >= 0 && c.count <= driver::kMaxCount, "a frame count out of bounds");
             break;
         case Kind::get:
             check(!c.name.empty() && c.name.find_first_of("# \t\r\v\f") == std::string::npos,
