@@ -6,12 +6,9 @@
 #include "engine/action.h"
 #include "framework/design.h"
 #include "framework/screen.h"
+#include "framework/treatment_tools.h"
 
 namespace framework {
-
-/// Where the cream tube lives in the tray, and its working point from the finger.
-inline constexpr engine::Vec2 kCreamTubeHome{650, 85};
-inline constexpr engine::Vec2 kCreamTipOffset{-40, 80};
 
 /// The application (the screen's `tube`) on screen `s` (members `cream_tube`,
 /// `cream_tip`, `held_tool`, callback `tube_resume`): the tube is tipped to
