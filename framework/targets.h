@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 
 #include "engine/node.h"
+#include "engine/sprite.h"
 #include "framework/hit.h"
 
 namespace framework {
@@ -18,6 +20,14 @@ inline int first_met(const engine::Node* probe,
     for (const engine::Node* target : targets) {
         if (meets(probe, target)) return number;
         ++number;
+    }
+    return 0;
+}
+
+/// The same over a family of targets, member 1 first.
+inline int first_met(const engine::Node* probe, std::span<engine::Sprite* const> targets) {
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (meets(probe, targets[i])) return static_cast<int>(i) + 1;
     }
     return 0;
 }

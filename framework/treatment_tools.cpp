@@ -78,7 +78,9 @@ LaserPass fade_pass(engine::Node* dirt, int amount) {
     return dirt->opacity() == 0 ? LaserPass::cleared : LaserPass::faded;
 }
 
-Endoscope::~Endoscope() { stop_looping(mask_sound_id, mask_sound_playing); }
+Endoscope::~Endoscope() {
+    stop_looping(mask_sound_id, mask_sound_playing);
+}
 
 LaserPass Endoscope::move(engine::Node& screen, const Design& design, engine::Vec2 touch,
                           engine::Node* dirt) {

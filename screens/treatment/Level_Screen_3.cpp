@@ -185,7 +185,9 @@ void Level_Screen_3::coin_move() {
     schedule_once(&Level_Screen_3::next_screen, 2.5f);
 }
 
-void Level_Screen_3::resume_touch(float) { framework::resume_input(this); }
+void Level_Screen_3::resume_touch(float) {
+    framework::resume_input(this);
+}
 
 void Level_Screen_3::next_screen(float) {
     ParticalCleanStars();

@@ -50,7 +50,8 @@ public:
     engine::Sprite* coin_tool = nullptr;
     engine::Sprite* coin = nullptr;
     engine::Sprite* dirt_patch = nullptr;
-    // `dirty_part_1` to `dirty_part_15`, and 1 once the cleaning tool's probe has touched that part.
+    // `dirty_part_1` to `dirty_part_15`, and 1 once the cleaning tool's probe has touched that
+    // part.
     std::array<engine::Sprite*, 15> dirty_part{};
     std::array<int, 15> dirty_part_cleaned{};
     engine::ParticleSystem* smoke_effect = nullptr;

@@ -249,7 +249,9 @@ void Level_Screen_33::loop2(float) {
     schedule_once(&Level_Screen_33::next_screen, 3.0f);
 }
 
-void Level_Screen_33::next_screen(float) { framework::go_forward(this); }
+void Level_Screen_33::next_screen(float) {
+    framework::go_forward(this);
+}
 
 void Level_Screen_33::ParticalCleanStars() {
     clean_stars = framework::completion_stars(this, design.width_ratio, design.height_ratio);
