@@ -32,16 +32,6 @@ inline int first_met(const engine::Node* probe, std::span<engine::Sprite* const>
     return 0;
 }
 
-/// The same over a screen's table of rows, each naming its target by a member of the screen.
-template <class S, class Row, class Target, std::size_t N>
-int first_met(const S& s, const engine::Node* probe, const Row (&rows)[N],
-              Target* S::*Row::*target) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (meets(probe, s.*(rows[i].*target))) return static_cast<int>(i) + 1;
-    }
-    return 0;
-}
-
 /// Targets worked in a fixed order: the first target met counts only when it
 /// is the one due after `done` of them; otherwise the event does nothing (0).
 inline int due_target(int first, int done) {
