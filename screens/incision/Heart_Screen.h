@@ -2,15 +2,34 @@
 // button leads back there; the device back key does nothing here.
 #pragma once
 
-#include "screens/incision/IncisionScreen.h"
+#include "engine/layer.h"
+#include "framework/design.h"
+#include "framework/incision.h"
 
-class Heart_Screen final : public IncisionScreen<Heart_Screen> {
+class Heart_Screen final : public engine::Layer {
 public:
     /// A new scene holding a new incision screen of patient 1.
     static engine::RefPtr<engine::Scene> scene();
 
+    bool init() override;
+    bool on_touch_began(const engine::Touch& touch) override;
+    void on_touch_moved(const engine::Touch& touch) override;
+    void on_touch_ended(const engine::Touch& touch) override;
+    void visit_ints(const IntVisitor& visit) const override;
+    engine::OpenTask open_task() const override;
+
     /// The back button's action: its sound, its bounce and the fade back to the examination.
     void back_method();
+    /// The cutter runs down the line by itself while input waits.
+    void cut_move(float dt);
+    /// The cut is made: the first clamp is next.
+    void cut_move_hide(float dt);
+    /// Both clamps are set: the cut opens and the screen is over.
+    void cut_move_1(float dt);
+    /// Fades to the stomach treatment.
+    void Next_Surgery(float dt);
 
+    framework::Design design;
+    framework::Incision incision;
     engine::Sprite* back_button = nullptr;
 };
