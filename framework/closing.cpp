@@ -71,7 +71,7 @@ void Closing::build(engine::Layer& screen, const Design& design) {
     bandage_strip->set_scale_y(0);
 }
 
-void Closing::pick(engine::Vec2 point) {
+void Closing::touch_down(engine::Vec2 point) {
     if (step == 1 && contains(needle_tool, point)) {
         // The hint pulse stops at whatever size it had reached.
         needle_tool->stop_all_actions();
@@ -87,25 +87,29 @@ void Closing::pick(engine::Vec2 point) {
     }
 }
 
-void Closing::drag_needle(engine::Vec2 point) {
-    needle_tool->set_position(point);
-    // Stitches go in order: each point asks for the count of the ones above
-    // it. The first asks nothing; once stitched it lies parked out of reach.
-    for (int k = 1; const Stitch& stitch : kStitches) {
-        if ((k == 1 || stitch_count == k - 1) && meets(needle_tool, this->*stitch.target)) {
-            arm(stitch.show, 0.2f);
+void Closing::touch_move(engine::Vec2 point) {
+    if (held_tool == 1) {
+        needle_tool->set_position(point);
+        // Stitches go in order: each point asks for the count of the ones above
+        // it. The first asks nothing; once stitched it lies parked out of reach.
+        for (int k = 1; const Stitch& stitch : kStitches) {
+            if ((k == 1 || stitch_count == k - 1) && meets(needle_tool, this->*stitch.target)) {
+                arm(stitch.show, 0.2f);
+            }
+            ++k;
         }
-        ++k;
+    } else if (held_tool == 2) {
+        bandage_roll->set_position(point);
+        bandage_roll->set_rotation(-90);
+        if (meets(bandage_roll, bandage_target)) {
+            play_sound("Mask.mp3");
+            ParticalCleanStars();
+            patti_touch();
+        }
     }
 }
 
-bool Closing::drag_roll(engine::Vec2 point) {
-    bandage_roll->set_position(point);
-    bandage_roll->set_rotation(-90);
-    return meets(bandage_roll, bandage_target);
-}
-
-void Closing::drop() {
+void Closing::touch_up() {
     // A stitch already under way is made all the same: its timer is armed.
     if (held_tool == 1) {
         needle_tool->set_position(design_.at(kNeedleHomeX, kNeedleHomeY));
@@ -120,49 +124,10 @@ void Closing::drop() {
     }
 }
 
-void Closing::unroll_bandage() {
-    // The roll keeps its quarter turn down the wound; the strip, hanging from
-    // its top edge, grows behind it in the same time.
-    bandage_roll->run_action(engine::move_to(2, design_.at(kBandageX, kBandageEndY)));
-    bandage_strip->run_action(engine::scale_to(2, design_.width_ratio, design_.height_ratio));
-}
-
-void Closing::roll_home() {
-    bandage_roll->set_rotation(0);
-    bandage_roll->set_position(design_.at(kRollHomeX, kRollHomeY));
-    held_tool = 0;
-}
-
-void Closing::ParticalCleanStars() {
-    clean_stars = completion_stars(screen_, design_.width_ratio, design_.height_ratio);
-}
-
 void Closing::visit_ints(const engine::Layer::IntVisitor& visit) const {
     visit("step", step);
     visit("held_tool", held_tool);
     visit("stitch_count", stitch_count);
-}
-
-void Closing::Strech_1_Show(float) {
-    show_stitch(1);
-}
-void Closing::Strech_2_Show(float) {
-    show_stitch(2);
-}
-void Closing::Strech_3_Show(float) {
-    show_stitch(3);
-}
-void Closing::Strech_4_Show(float) {
-    show_stitch(4);
-}
-void Closing::Strech_1_Hide(float) {
-    ready_for_next_stitch(1);
-}
-void Closing::Strech_2_Hide(float) {
-    ready_for_next_stitch(2);
-}
-void Closing::Strech_3_Hide(float) {
-    ready_for_next_stitch(3);
 }
 
 void Closing::Strech_4_Hide(float) {
@@ -181,6 +146,28 @@ void Closing::Strech_4_Hide(float) {
     burst->set_position(design_.at(376, 553));
     ParticalCleanStars();
     start_hint_pulse(design_, bandage_roll);
+}
+
+void Closing::patti_touch() {
+    // Input stays off while the bandage goes on, so this drag's touch up never comes.
+    pause_input(screen_);
+    // The roll keeps its quarter turn down the wound; the strip, hanging from
+    // its top edge, grows behind it in the same time.
+    bandage_roll->run_action(engine::move_to(2, design_.at(kBandageX, kBandageEndY)));
+    bandage_strip->run_action(engine::scale_to(2, design_.width_ratio, design_.height_ratio));
+    arm(&Closing::patti_move, 2.0f);
+}
+
+void Closing::patti_move(float) {
+    resume_input(screen_);
+    bandage_roll->set_rotation(0);
+    bandage_roll->set_position(design_.at(kRollHomeX, kRollHomeY));
+    held_tool = 0;
+    if (on_bandaged) on_bandaged();
+}
+
+void Closing::ParticalCleanStars() {
+    clean_stars = completion_stars(screen_, design_.width_ratio, design_.height_ratio);
 }
 
 void Closing::show_stitch(int k) {

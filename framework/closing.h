@@ -5,6 +5,8 @@
 // and named as its members, and its ints are the screen's.
 #pragma once
 
+#include <functional>
+
 #include "engine/layer.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
@@ -17,35 +19,32 @@ public:
     /// The wound, the stitch points, the tray, the needle, the roll and the strip on `screen`.
     void build(engine::Layer& screen, const Design& design);
 
-    /// Touch down: the needle (step 1) or the roll (step 2), if under the point, is picked.
-    void pick(engine::Vec2 point);
-    /// The needle follows; a stitch point it meets in its turn is stitched 0.2 s later.
-    void drag_needle(engine::Vec2 point);
-    /// The roll follows, turned down; true when it meets the top of the wound.
-    bool drag_roll(engine::Vec2 point);
-    /// Touch up: the held tool goes back to the tray.
-    void drop();
-    /// The roll travels down the wound, unrolling the strip behind it, in 2 s.
-    void unroll_bandage();
-    /// The bandage is on: the roll is back in the tray, upright, and let go of.
-    void roll_home();
-    /// The completion stars, kept in `clean_stars`.
-    void ParticalCleanStars();
+    /// Called once the bandage is on and the roll is back in the tray.
+    std::function<void()> on_bandaged;
 
+    /// Touch down: the needle (step 1) or the roll (step 2), if under the point, is picked.
+    void touch_down(engine::Vec2 point);
+    /// A move: the needle stitches the point due next, or the roll reaching
+    /// the top of the wound lays the bandage.
+    void touch_move(engine::Vec2 point);
+    /// Touch up: the held tool goes back to the tray.
+    void touch_up();
     /// `step`, `held_tool` and `stitch_count`, for the simulator's `state`.
     void visit_ints(const engine::Layer::IntVisitor& visit) const;
 
-    /// Stitch 1 (to 4) is made, 0.2 s after the needle first met its point; input pauses.
-    void Strech_1_Show(float dt);
-    void Strech_2_Show(float dt);
-    void Strech_3_Show(float dt);
-    void Strech_4_Show(float dt);
-    /// Stitch 1 (to 3) is done: the wound shows it and the needle waits for the next.
-    void Strech_1_Hide(float dt);
-    void Strech_2_Hide(float dt);
-    void Strech_3_Hide(float dt);
+    // Each stitch has timers of its own, 0.2 s after the needle first met its
+    // point (input then pauses) and 1 s later when the stitch is in.
+    void Strech_1_Show(float) { show_stitch(1); }
+    void Strech_2_Show(float) { show_stitch(2); }
+    void Strech_3_Show(float) { show_stitch(3); }
+    void Strech_4_Show(float) { show_stitch(4); }
+    void Strech_1_Hide(float) { ready_for_next_stitch(1); }
+    void Strech_2_Hide(float) { ready_for_next_stitch(2); }
+    void Strech_3_Hide(float) { ready_for_next_stitch(3); }
     /// The last stitch is done: the bandage is next.
     void Strech_4_Hide(float dt);
+    /// The bandage is on: the roll goes back to the tray.
+    void patti_move(float dt);
 
     // Step 1 stitches with the needle (held as 1), step 2 bandages with the roll (held as 2).
     int step = 1;
@@ -84,7 +83,11 @@ private:
     void finish_stitch(int k);
     /// Stitch k (1 to 3) is in and the needle pulses in the tray for the next one.
     void ready_for_next_stitch(int k);
-    /// Arms one of the stitch timers on the screen.
+    /// The roll has reached the top of the wound: it travels down, unrolling the bandage.
+    void patti_touch();
+    /// The completion stars, kept in `clean_stars`.
+    void ParticalCleanStars();
+    /// Arms one of the closing's timers on the screen.
     void arm(void (Closing::*timer)(float), float delay);
 
     engine::Layer* screen_ = nullptr;

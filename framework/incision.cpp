@@ -5,6 +5,7 @@
 #include "framework/hit.h"
 #include "framework/layout.h"
 #include "framework/pulse.h"
+#include "framework/screen.h"
 
 namespace framework {
 
@@ -51,16 +52,7 @@ void Incision::build_tray() {
     build_layout(*screen_, design_, rows);
 }
 
-engine::Sprite* Incision::tool(int k) const {
-    engine::Sprite* const tools[] = {spirit_tool, cutter_tool, scissors_tool_1, scissors_tool_2};
-    return k >= 1 && k <= 4 ? tools[k - 1] : nullptr;
-}
-
-void Incision::home(int k) {
-    tool(k)->set_position(design_.at(kHomes[k - 1].x, kHomes[k - 1].y));
-}
-
-void Incision::pick(engine::Vec2 point) {
+void Incision::touch_down(engine::Vec2 point) {
     engine::Sprite* sprite = tool(step);
     if (!sprite || !contains(sprite, point)) return;
     // The hint pulse stops at whatever size it had reached, and the tool stays
@@ -71,18 +63,35 @@ void Incision::pick(engine::Vec2 point) {
     button_sound();
 }
 
-bool Incision::drag(engine::Vec2 point) {
+void Incision::touch_move(engine::Vec2 point) {
     engine::Sprite* sprite = tool(held_tool);
-    if (!sprite) return false;
+    if (!sprite) return;
     sprite->set_position(point);
-    return meets(sprite, cut_line);
-}
-
-void Incision::drop() {
-    if (!tool(held_tool)) return;
-    home(held_tool);
-    if (held_tool == 1) stop_looping(mask_sound_id, mask_sound_playing);
-    held_tool = 0;
+    if (!meets(sprite, cut_line)) return;
+    switch (held_tool) {
+        case 1:
+            swab_line();
+            break;
+        case 2:
+            // The cut starts half a second after the first contact, however
+            // long the cutter then stays on the line.
+            play_sound("MakeUp_Items.mp3");
+            arm(&Incision::cut_move, 0.5f);
+            break;
+        case 3:
+            // The clamp stays in the hand, hidden: every further contact of
+            // this drag sets it again and starts another pulse on the next one.
+            scissors_placed_1->set_visible(true);
+            scissors_tool_1->set_visible(false);
+            step = 4;
+            start_hint_pulse(design_, scissors_tool_2);
+            break;
+        case 4:
+            scissors_placed_2->set_visible(true);
+            scissors_tool_2->set_visible(false);
+            arm(&Incision::cut_move_1, 1.0f);
+            break;
+    }
 }
 
 void Incision::swab_line() {
@@ -96,32 +105,35 @@ void Incision::swab_line() {
     }
     spirit_dots->set_opacity(spirit_dots->opacity() + 3);
     if (spirit_dots->opacity() > 245) {
-        stars();
+        ParticalCleanStars();
         start_hint_pulse(design_, cutter_tool);
     }
 }
 
-void Incision::set_clamp_1() {
-    // The clamp stays in the hand, hidden: every further contact of this drag
-    // sets it again and starts another pulse on the next one.
-    scissors_placed_1->set_visible(true);
-    scissors_tool_1->set_visible(false);
-    step = 4;
-    start_hint_pulse(design_, scissors_tool_2);
+void Incision::touch_up() {
+    if (!tool(held_tool)) return;
+    home(held_tool);
+    if (held_tool == 1) stop_looping(mask_sound_id, mask_sound_playing);
+    held_tool = 0;
 }
 
-void Incision::set_clamp_2() {
-    scissors_placed_2->set_visible(true);
-    scissors_tool_2->set_visible(false);
+void Incision::visit_ints(const engine::Layer::IntVisitor& visit) const {
+    visit("step", step);
+    visit("held_tool", held_tool);
+    visit("mask_sound_playing", mask_sound_playing);
 }
 
-void Incision::run_cutter() {
+void Incision::cut_move(float) {
     cutter_run = add_sprite(*screen_, design_, "cutter_run", "L1_02_cutter.png", 478, 686, 5);
     cutter_tool->set_visible(false);
     cutter_run->run_action(engine::move_to(1, design_.at(478, 296)));
+    arm(&Incision::cut_move_hide, 1.5f);
+    // The lift of this drag falls in the pause and is lost, so cut_move_hide
+    // puts the cutter back and lets go of it itself.
+    pause_input(screen_);
 }
 
-void Incision::finish_cut() {
+void Incision::cut_move_hide(float) {
     home(2);
     cutter_tool->set_visible(true);
     cutter_run->set_visible(false);
@@ -131,18 +143,19 @@ void Incision::finish_cut() {
     incision_cut->set_visible(true);
     cut_line->set_visible(false);
     step = 3;
+    resume_input(screen_);
 
     engine::RefPtr<engine::ParticleSystem> burst = engine::ParticleSystem::create("Stars.plist");
     burst->set_position(design_.at(383, 563));
     screen_->add_child(burst.get(), 30);
-    stars();
+    ParticalCleanStars();
     start_hint_pulse(design_, scissors_tool_1);
     // The disinfectant has done its work: the dots go with the cut.
     spirit_dots->set_opacity(0);
 }
 
-void Incision::open_cut() {
-    stars();
+void Incision::cut_move_1(float) {
+    ParticalCleanStars();
     incision_open->set_visible(true);
     incision_cut->set_visible(false);
     // The clamps pull the cut open by 10 screen units each, whatever the width.
@@ -150,16 +163,25 @@ void Incision::open_cut() {
     const engine::Vec2 right = design_.at(518.778198f, 577.891785f);
     scissors_placed_1->set_position(left.x - 10, left.y);
     scissors_placed_2->set_position(right.x + 10, right.y);
+    if (on_opened) on_opened();
 }
 
-void Incision::visit_ints(const engine::Layer::IntVisitor& visit) const {
-    visit("step", step);
-    visit("held_tool", held_tool);
-    visit("mask_sound_playing", mask_sound_playing);
+engine::Sprite* Incision::tool(int k) const {
+    engine::Sprite* const tools[] = {spirit_tool, cutter_tool, scissors_tool_1, scissors_tool_2};
+    return k >= 1 && k <= 4 ? tools[k - 1] : nullptr;
 }
 
-void Incision::stars() {
+void Incision::home(int k) {
+    tool(k)->set_position(design_.at(kHomes[k - 1].x, kHomes[k - 1].y));
+}
+
+void Incision::ParticalCleanStars() {
     clean_stars = completion_stars(screen_, design_.width_ratio, design_.height_ratio);
+}
+
+void Incision::arm(void (Incision::*timer)(float), float delay) {
+    screen_->schedule_once(
+        engine::TimerKey::of(timer), [this, timer](float dt) { (this->*timer)(dt); }, delay);
 }
 
 }  // namespace framework

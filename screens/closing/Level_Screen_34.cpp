@@ -1,6 +1,5 @@
 #include "screens/closing/Level_Screen_34.h"
 
-#include "framework/feedback.h"
 #include "framework/scene_flow.h"
 #include "framework/screen.h"
 #include "framework/task_table.h"
@@ -26,6 +25,7 @@ engine::RefPtr<engine::Scene> Level_Screen_34::scene() {
 bool Level_Screen_34::init() {
     if (!Layer::init()) return false;
     closing.build(*this, framework::begin_level_screen(this));
+    closing.on_bandaged = [this] { next(); };
     framework::listen_for_touches(this);
     return true;
 }
@@ -35,24 +35,17 @@ engine::OpenTask Level_Screen_34::open_task() const {
 }
 
 bool Level_Screen_34::on_touch_began(const engine::Touch& touch) {
-    closing.pick(framework::touch_location(this, touch));
+    closing.touch_down(framework::touch_location(this, touch));
     return true;
 }
 
 void Level_Screen_34::on_touch_moved(const engine::Touch& touch) {
-    const engine::Vec2 point = framework::touch_location(this, touch);
-    if (closing.held_tool == 1) {
-        closing.drag_needle(point);
-    } else if (closing.held_tool == 2 && closing.drag_roll(point)) {
-        framework::play_sound("Mask.mp3");
-        closing.ParticalCleanStars();
-        patti_touch();
-    }
+    closing.touch_move(framework::touch_location(this, touch));
 }
 
 void Level_Screen_34::on_touch_ended(const engine::Touch& touch) {
     framework::log_touch_up(framework::touch_location(this, touch));
-    closing.drop();
+    closing.touch_up();
 }
 
 void Level_Screen_34::on_key_released(int key) {
@@ -63,21 +56,7 @@ void Level_Screen_34::visit_ints(const IntVisitor& visit) const {
     closing.visit_ints(visit);
 }
 
-void Level_Screen_34::patti_touch() {
-    // Input stays off while the bandage goes on, so this drag's touch up never comes.
-    framework::pause_input(this);
-    closing.unroll_bandage();
-    schedule_once(&Level_Screen_34::patti_move, 2.0f);
-}
-
-void Level_Screen_34::patti_move(float) {
-    framework::resume_input(this);
-    closing.roll_home();
-    next();
-}
-
 void Level_Screen_34::next() {
-    // Nothing turns input on again: the screen is over.
     framework::pause_input(this);
     schedule_once(&Level_Screen_34::Next_Surgery, 2.0f);
 }

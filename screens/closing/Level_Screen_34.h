@@ -19,11 +19,7 @@ public:
     void visit_ints(const IntVisitor& visit) const override;
     engine::OpenTask open_task() const override;
 
-    /// The roll has reached the top of the wound: it travels down, unrolling the bandage.
-    void patti_touch();
-    /// The bandage is on: the roll goes back to the tray.
-    void patti_move(float dt);
-    /// Arms the end of the screen, with input off for good.
+    /// The bandage is on: arms the end of the screen, with input off for good.
     void next();
     /// Fades back to the patient list.
     void Next_Surgery(float dt);

@@ -36,6 +36,7 @@ bool Heart_Screen::init() {
     };
     framework::build_layout(*this, design, back);
     incision.build_tray();
+    incision.on_opened = [this] { opened(); };
     framework::listen_for_touches(this);
     return true;
 }
@@ -51,35 +52,17 @@ bool Heart_Screen::on_touch_began(const engine::Touch& touch) {
         framework::play_sound("Button.mp3");
         back_method();
     }
-    incision.pick(point);
+    incision.touch_down(point);
     return true;
 }
 
 void Heart_Screen::on_touch_moved(const engine::Touch& touch) {
-    if (!incision.drag(framework::touch_location(this, touch))) return;
-    switch (incision.held_tool) {
-        case 1:
-            incision.swab_line();
-            break;
-        case 2:
-            // The cut starts half a second after the first contact, however
-            // long the cutter then stays on the line.
-            framework::play_sound("MakeUp_Items.mp3");
-            schedule_once(&Heart_Screen::cut_move, 0.5f);
-            break;
-        case 3:
-            incision.set_clamp_1();
-            break;
-        case 4:
-            incision.set_clamp_2();
-            schedule_once(&Heart_Screen::cut_move_1, 1.0f);
-            break;
-    }
+    incision.touch_move(framework::touch_location(this, touch));
 }
 
 void Heart_Screen::on_touch_ended(const engine::Touch& touch) {
     framework::log_touch_up(framework::touch_location(this, touch));
-    incision.drop();
+    incision.touch_up();
 }
 
 void Heart_Screen::visit_ints(const IntVisitor& visit) const {
@@ -94,22 +77,7 @@ void Heart_Screen::back_method() {
     framework::go_back(this);
 }
 
-void Heart_Screen::cut_move(float) {
-    incision.run_cutter();
-    schedule_once(&Heart_Screen::cut_move_hide, 1.5f);
-    // The lift of this drag falls in the pause and is lost, so cut_move_hide
-    // puts the cutter back and lets go of it itself.
-    framework::pause_input(this);
-}
-
-void Heart_Screen::cut_move_hide(float) {
-    framework::resume_input(this);
-    incision.finish_cut();
-}
-
-void Heart_Screen::cut_move_1(float) {
-    incision.open_cut();
-    // Input stays off: the screen is over.
+void Heart_Screen::opened() {
     framework::pause_input(this);
     framework::play_sound("Complete.mp3");
     schedule_once(&Heart_Screen::Next_Surgery, 1.5f);

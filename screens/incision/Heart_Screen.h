@@ -20,12 +20,8 @@ public:
 
     /// The back button's action: its sound, its bounce and the fade back to the examination.
     void back_method();
-    /// The cutter runs down the line by itself while input waits.
-    void cut_move(float dt);
-    /// The cut is made: the first clamp is next.
-    void cut_move_hide(float dt);
-    /// Both clamps are set: the cut opens and the screen is over.
-    void cut_move_1(float dt);
+    /// The cut is open: input goes off for good and the stomach treatment follows.
+    void opened();
     /// Fades to the stomach treatment.
     void Next_Surgery(float dt);
 

@@ -19,12 +19,8 @@ public:
     void visit_ints(const IntVisitor& visit) const override;
     engine::OpenTask open_task() const override;
 
-    /// The cutter runs down the line by itself while input waits.
-    void cut_move(float dt);
-    /// The cut is made: the first clamp is next.
-    void cut_move_hide(float dt);
-    /// Both clamps are set: the cut opens and the screen is over.
-    void cut_move_1(float dt);
+    /// The cut is open: input goes off for good and the heart treatment follows.
+    void opened();
     /// Fades to the heart treatment.
     void Next_Surgery(float dt);
 

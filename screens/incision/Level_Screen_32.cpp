@@ -27,6 +27,7 @@ bool Level_Screen_32::init() {
     if (!Layer::init()) return false;
     incision.build_body(*this, framework::begin_level_screen(this));
     incision.build_tray();
+    incision.on_opened = [this] { opened(); };
     framework::listen_for_touches(this);
     return true;
 }
@@ -36,35 +37,17 @@ engine::OpenTask Level_Screen_32::open_task() const {
 }
 
 bool Level_Screen_32::on_touch_began(const engine::Touch& touch) {
-    incision.pick(framework::touch_location(this, touch));
+    incision.touch_down(framework::touch_location(this, touch));
     return true;
 }
 
 void Level_Screen_32::on_touch_moved(const engine::Touch& touch) {
-    if (!incision.drag(framework::touch_location(this, touch))) return;
-    switch (incision.held_tool) {
-        case 1:
-            incision.swab_line();
-            break;
-        case 2:
-            // The cut starts half a second after the first contact, however
-            // long the cutter then stays on the line.
-            framework::play_sound("MakeUp_Items.mp3");
-            schedule_once(&Level_Screen_32::cut_move, 0.5f);
-            break;
-        case 3:
-            incision.set_clamp_1();
-            break;
-        case 4:
-            incision.set_clamp_2();
-            schedule_once(&Level_Screen_32::cut_move_1, 1.0f);
-            break;
-    }
+    incision.touch_move(framework::touch_location(this, touch));
 }
 
 void Level_Screen_32::on_touch_ended(const engine::Touch& touch) {
     framework::log_touch_up(framework::touch_location(this, touch));
-    incision.drop();
+    incision.touch_up();
 }
 
 void Level_Screen_32::on_key_released(int key) {
@@ -75,22 +58,7 @@ void Level_Screen_32::visit_ints(const IntVisitor& visit) const {
     incision.visit_ints(visit);
 }
 
-void Level_Screen_32::cut_move(float) {
-    incision.run_cutter();
-    schedule_once(&Level_Screen_32::cut_move_hide, 1.5f);
-    // The lift of this drag falls in the pause and is lost, so cut_move_hide
-    // puts the cutter back and lets go of it itself.
-    framework::pause_input(this);
-}
-
-void Level_Screen_32::cut_move_hide(float) {
-    framework::resume_input(this);
-    incision.finish_cut();
-}
-
-void Level_Screen_32::cut_move_1(float) {
-    incision.open_cut();
-    // Input stays off: the screen is over.
+void Level_Screen_32::opened() {
     framework::pause_input(this);
     framework::play_sound("Complete.mp3");
     schedule_once(&Level_Screen_32::Next_Surgery, 1.5f);
