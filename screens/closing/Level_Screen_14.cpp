@@ -57,6 +57,7 @@ void Level_Screen_14::visit_ints(const IntVisitor& visit) const {
 }
 
 void Level_Screen_14::next() {
+    // Nothing turns input on again: the screen is over.
     framework::pause_input(this);
     schedule_once(&Level_Screen_14::Next_Surgery, 2.0f);
 }

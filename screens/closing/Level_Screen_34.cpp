@@ -57,6 +57,7 @@ void Level_Screen_34::visit_ints(const IntVisitor& visit) const {
 }
 
 void Level_Screen_34::next() {
+    // Nothing turns input on again: the screen is over.
     framework::pause_input(this);
     schedule_once(&Level_Screen_34::Next_Surgery, 2.0f);
 }

@@ -78,6 +78,7 @@ void Heart_Screen::back_method() {
 }
 
 void Heart_Screen::opened() {
+    // Input stays off: the screen is over.
     framework::pause_input(this);
     framework::play_sound("Complete.mp3");
     schedule_once(&Heart_Screen::Next_Surgery, 1.5f);

@@ -59,6 +59,7 @@ void Level_Screen_32::visit_ints(const IntVisitor& visit) const {
 }
 
 void Level_Screen_32::opened() {
+    // Input stays off: the screen is over.
     framework::pause_input(this);
     framework::play_sound("Complete.mp3");
     schedule_once(&Level_Screen_32::Next_Surgery, 1.5f);
