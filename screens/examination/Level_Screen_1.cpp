@@ -3,11 +3,11 @@
 #include "framework/scene_flow.h"
 #include "framework/screen.h"
 
-using framework::exam::kReadingSeconds;
-using framework::exam::kTemperatureTick;
-using framework::exam::Step;
 using framework::kCentre;
 using framework::kVisible;
+using framework::examination::kReadingSeconds;
+using framework::examination::kTemperatureTick;
+using framework::examination::Step;
 
 engine::RefPtr<engine::Scene> Level_Screen_1::scene() {
     return framework::scene_of(new Level_Screen_1(), "Level_Screen_1");
@@ -26,7 +26,7 @@ bool Level_Screen_1::init() {
     };
     exam.add_rows(patient);
     exam.add_face();
-    framework::exam::start_blinking(exam.eyes);
+    framework::examination::start_blinking(exam.eyes);
     // The hidden spots of the cuff, the thermometer, the heart, the drip, the mask and the lamp.
     const framework::LayoutRow zones[] = {
         {&cuff.target_zone_1, "target_zone_1", "pimple_dott.png", 539.74f, 423.15f, -1},
@@ -83,12 +83,24 @@ bool Level_Screen_1::on_touch_began(const engine::Touch& touch) {
             // a touch anywhere else in step 1 may be on its button.
             if (exam.step == 1 && cuff.press_button(exam)) BP_Animation_Show();
             break;
-        case 1: exam.pick(cuff.bp_tool, 1); break;
-        case 2: exam.pick(thermometer.thermometer_tool, 2); break;
-        case 3: heart.pick(exam); break;
-        case 4: drip.pick(exam); break;
-        case 5: exam.pick(mask.oxygen_tool, 5); break;
-        case 6: lamp.pick(exam); break;
+        case 1:
+            exam.pick(cuff.bp_tool, 1);
+            break;
+        case 2:
+            exam.pick(thermometer.thermometer_tool, 2);
+            break;
+        case 3:
+            heart.pick(exam);
+            break;
+        case 4:
+            drip.pick(exam);
+            break;
+        case 5:
+            exam.pick(mask.oxygen_tool, 5);
+            break;
+        case 6:
+            lamp.pick(exam);
+            break;
     }
     return true;
 }
@@ -96,7 +108,9 @@ bool Level_Screen_1::on_touch_began(const engine::Touch& touch) {
 void Level_Screen_1::on_touch_moved(const engine::Touch& touch) {
     exam.touch_point = framework::touch_location(this, touch);
     switch (exam.held_tool) {
-        case 1: cuff.move(exam); break;
+        case 1:
+            cuff.move(exam);
+            break;
         case 2:
             if (thermometer.move(exam, target_zone_2, {455.88f, 611.84f}, exam.target_marker)) {
                 TM_Animation_Show();
@@ -122,11 +136,21 @@ void Level_Screen_1::on_touch_ended(const engine::Touch& touch) {
     framework::log_touch_up(exam.touch_point);
     // The lamp has no touch up: it stays where it was dropped, still held.
     switch (exam.held_tool) {
-        case 1: cuff.drop(exam); break;
-        case 2: thermometer.drop(exam); break;
-        case 3: heart.drop(exam); break;
-        case 4: drip.drop(exam); break;
-        case 5: mask.drop(exam); break;
+        case 1:
+            cuff.drop(exam);
+            break;
+        case 2:
+            thermometer.drop(exam);
+            break;
+        case 3:
+            heart.drop(exam);
+            break;
+        case 4:
+            drip.drop(exam);
+            break;
+        case 5:
+            mask.drop(exam);
+            break;
     }
 }
 

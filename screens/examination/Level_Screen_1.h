@@ -7,14 +7,15 @@
 #include <array>
 
 #include "engine/layer.h"
-#include "framework/exam.h"
+#include "framework/examination.h"
 
 class Level_Screen_1 final : public engine::Layer {
 public:
     /// A new scene holding a new examination of patient 1.
     static engine::RefPtr<engine::Scene> scene();
 
-    /// Leaving during the blood-pressure or temperature reading must not leave "Pimple Burst.mp3" looping.
+    /// Leaving during the blood-pressure or temperature reading must not leave "Pimple Burst.mp3"
+    /// looping.
     ~Level_Screen_1() override;
     bool init() override;
     bool on_touch_began(const engine::Touch& touch) override;
@@ -44,15 +45,15 @@ public:
     engine::Sprite* background = nullptr;
     engine::Sprite* body = nullptr;
     engine::Sprite* target_zone_2 = nullptr;
-    framework::exam::Exam exam{*this};
-    framework::exam::Cuff cuff;
-    framework::exam::Thermometer thermometer{{260.20f, 75.72f}};
-    framework::exam::HeartPanel heart;
-    framework::exam::Drip drip;
-    framework::exam::OxygenMask mask;
-    framework::exam::Lamp lamp;
+    framework::examination::Exam exam{*this};
+    framework::examination::Cuff cuff;
+    framework::examination::Thermometer thermometer{{260.20f, 75.72f}};
+    framework::examination::HeartPanel heart;
+    framework::examination::Drip drip;
+    framework::examination::OxygenMask mask;
+    framework::examination::Lamp lamp;
 
 private:
     /// Step k's tool, probe and target in row k.
-    std::array<framework::exam::Step, 6> steps() const;
+    std::array<framework::examination::Step, 6> steps() const;
 };

@@ -3,10 +3,10 @@
 #include "framework/scene_flow.h"
 #include "framework/screen.h"
 
-using framework::exam::kReadingSeconds;
-using framework::exam::Step;
 using framework::kCentre;
 using framework::kVisible;
+using framework::examination::kReadingSeconds;
+using framework::examination::Step;
 
 engine::RefPtr<engine::Scene> Level_Screen_21::scene() {
     return framework::scene_of(new Level_Screen_21(), "Level_Screen_21");
@@ -25,14 +25,14 @@ bool Level_Screen_21::init() {
     };
     exam.add_rows(patient);
     exam.add_face();
-    framework::exam::start_blinking(exam.eyes);
+    framework::examination::start_blinking(exam.eyes);
     // The stethoscope's probe (parked) and the hidden spots of the cuff, the
     // heart the probe listens on, the heart scan, the drip, the mask and the lamp.
     const framework::LayoutRow zones[] = {
         {&stethoscope.stethoscope_probe, "stethoscope_probe", "pimple_dott_2.png", 2000, 2000, -1},
         {&cuff.target_zone_1, "target_zone_1", "pimple_dott.png", 539.74f, 423.15f, -1},
-        {&stethoscope.stethoscope_target, "stethoscope_target", "red-dot.png", 425.93f, 443.11f,
-         -1, kVisible, 0.7f},
+        {&stethoscope.stethoscope_target, "stethoscope_target", "red-dot.png", 425.93f, 443.11f, -1,
+         kVisible, 0.7f},
         {&heart.target_zone_3, "target_zone_3", "pimple_dott.png", 437.91f, 428.14f, -1},
         {&drip.target_zone_4, "target_zone_4", "pimple_dott.png", 567.70f, 279.38f, -1},
         {&mask.target_zone_5, "target_zone_5", "pimple_dott.png", 366.03f, 634.80f, -1},
@@ -52,7 +52,8 @@ bool Level_Screen_21::init() {
 std::array<Step, 6> Level_Screen_21::steps() const {
     return {{
         {cuff.bp_tool, nullptr, cuff.target_zone_1},
-        {stethoscope.stethoscope_tool, stethoscope.stethoscope_probe, stethoscope.stethoscope_target},
+        {stethoscope.stethoscope_tool, stethoscope.stethoscope_probe,
+         stethoscope.stethoscope_target},
         {heart.heart_panel_tool, heart.ecg_probe, heart.target_zone_3},
         {drip.blood_pipe_tool, drip.blood_pipe, drip.target_zone_4},
         {mask.oxygen_tool, nullptr, mask.target_zone_5},
@@ -86,12 +87,24 @@ bool Level_Screen_21::on_touch_began(const engine::Touch& touch) {
             // a touch anywhere else in step 1 may be on its button.
             if (exam.step == 1 && cuff.press_button(exam)) BP_Animation_Show();
             break;
-        case 1: exam.pick(cuff.bp_tool, 1); break;
-        case 2: exam.pick(stethoscope.stethoscope_tool, 2); break;
-        case 3: heart.pick(exam); break;
-        case 4: drip.pick(exam); break;
-        case 5: exam.pick(mask.oxygen_tool, 5); break;
-        case 6: lamp.pick(exam); break;
+        case 1:
+            exam.pick(cuff.bp_tool, 1);
+            break;
+        case 2:
+            exam.pick(stethoscope.stethoscope_tool, 2);
+            break;
+        case 3:
+            heart.pick(exam);
+            break;
+        case 4:
+            drip.pick(exam);
+            break;
+        case 5:
+            exam.pick(mask.oxygen_tool, 5);
+            break;
+        case 6:
+            lamp.pick(exam);
+            break;
     }
     return true;
 }
@@ -99,7 +112,9 @@ bool Level_Screen_21::on_touch_began(const engine::Touch& touch) {
 void Level_Screen_21::on_touch_moved(const engine::Touch& touch) {
     exam.touch_point = framework::touch_location(this, touch);
     switch (exam.held_tool) {
-        case 1: cuff.move(exam); break;
+        case 1:
+            cuff.move(exam);
+            break;
         case 2:
             if (stethoscope.move(exam)) TM_Animation_Show();
             break;
@@ -123,11 +138,21 @@ void Level_Screen_21::on_touch_ended(const engine::Touch& touch) {
     framework::log_touch_up(exam.touch_point);
     // The lamp has no touch up: it stays where it was dropped, still held.
     switch (exam.held_tool) {
-        case 1: cuff.drop(exam); break;
-        case 2: stethoscope.drop(exam); break;
-        case 3: heart.drop(exam); break;
-        case 4: drip.drop(exam); break;
-        case 5: mask.drop(exam); break;
+        case 1:
+            cuff.drop(exam);
+            break;
+        case 2:
+            stethoscope.drop(exam);
+            break;
+        case 3:
+            heart.drop(exam);
+            break;
+        case 4:
+            drip.drop(exam);
+            break;
+        case 5:
+            mask.drop(exam);
+            break;
     }
 }
 

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "engine/layer.h"
-#include "framework/exam.h"
+#include "framework/examination.h"
 
 class Level_Screen_21 final : public engine::Layer {
 public:
@@ -40,15 +40,15 @@ public:
 
     engine::Sprite* background = nullptr;
     engine::Sprite* body = nullptr;
-    framework::exam::Exam exam{*this};
-    framework::exam::Cuff cuff;
-    framework::exam::Stethoscope stethoscope;
-    framework::exam::HeartPanel heart;
-    framework::exam::Drip drip;
-    framework::exam::OxygenMask mask;
-    framework::exam::Lamp lamp;
+    framework::examination::Exam exam{*this};
+    framework::examination::Cuff cuff;
+    framework::examination::Stethoscope stethoscope;
+    framework::examination::HeartPanel heart;
+    framework::examination::Drip drip;
+    framework::examination::OxygenMask mask;
+    framework::examination::Lamp lamp;
 
 private:
     /// Step k's tool, probe and target in row k.
-    std::array<framework::exam::Step, 6> steps() const;
+    std::array<framework::examination::Step, 6> steps() const;
 };

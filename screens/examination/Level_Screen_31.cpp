@@ -4,13 +4,13 @@
 #include "framework/scene_flow.h"
 #include "framework/screen.h"
 
-using framework::exam::kReadingSeconds;
-using framework::exam::kTemperatureTick;
-using framework::exam::Spot;
-using framework::exam::Step;
 using framework::kCentre;
 using framework::kPulse;
 using framework::kVisible;
+using framework::examination::kReadingSeconds;
+using framework::examination::kTemperatureTick;
+using framework::examination::Spot;
+using framework::examination::Step;
 
 namespace {
 
@@ -47,8 +47,8 @@ bool Level_Screen_31::init() {
     const framework::LayoutRow zones[] = {
         {&stethoscope.stethoscope_probe, "stethoscope_probe", "pimple_dott_2.png", 2000, 2000, -1},
         {&target_zone_1, "target_zone_1", "pimple_dott.png", 401.97f, 611.84f, -1},
-        {&stethoscope.stethoscope_target, "stethoscope_target", "red-dot.png", 425.93f, 443.11f,
-         -1, kVisible, 0.7f},
+        {&stethoscope.stethoscope_target, "stethoscope_target", "red-dot.png", 425.93f, 443.11f, -1,
+         kVisible, 0.7f},
         {&heart.target_zone_3, "target_zone_3", "pimple_dott.png", 437.91f, 428.14f, -1},
         {&target_zone_4, "target_zone_4", "pimple_dott.png", 542.74f, 419.15f, -1},
         {&mask.target_zone_5, "target_zone_5", "pimple_dott.png", 366.03f, 634.80f, -1},
@@ -73,7 +73,7 @@ bool Level_Screen_31::init() {
     exam.add_rows(syringe);
     mask.add(exam);
     lamp.add(exam);
-    framework::exam::start_blinking(exam.eyes);
+    framework::examination::start_blinking(exam.eyes);
     framework::listen_for_touches(this);
     return true;
 }
@@ -81,7 +81,8 @@ bool Level_Screen_31::init() {
 std::array<Step, 6> Level_Screen_31::steps() const {
     return {{
         {thermometer.thermometer_tool, nullptr, target_zone_1},
-        {stethoscope.stethoscope_tool, stethoscope.stethoscope_probe, stethoscope.stethoscope_target},
+        {stethoscope.stethoscope_tool, stethoscope.stethoscope_probe,
+         stethoscope.stethoscope_target},
         {heart.heart_panel_tool, heart.ecg_probe, heart.target_zone_3},
         {injection_tool, nullptr, target_zone_4},
         {mask.oxygen_tool, nullptr, mask.target_zone_5},
@@ -118,12 +119,24 @@ bool Level_Screen_31::on_touch_began(const engine::Touch& touch) {
                 exam.pause_input();
             }
             break;
-        case 1: exam.pick(thermometer.thermometer_tool, 1); break;
-        case 2: exam.pick(stethoscope.stethoscope_tool, 2); break;
-        case 3: heart.pick(exam); break;
-        case 4: exam.pick(injection_tool, 4); break;
-        case 5: exam.pick(mask.oxygen_tool, 5); break;
-        case 6: lamp.pick(exam); break;
+        case 1:
+            exam.pick(thermometer.thermometer_tool, 1);
+            break;
+        case 2:
+            exam.pick(stethoscope.stethoscope_tool, 2);
+            break;
+        case 3:
+            heart.pick(exam);
+            break;
+        case 4:
+            exam.pick(injection_tool, 4);
+            break;
+        case 5:
+            exam.pick(mask.oxygen_tool, 5);
+            break;
+        case 6:
+            lamp.pick(exam);
+            break;
     }
     return true;
 }
@@ -143,7 +156,9 @@ void Level_Screen_31::on_touch_moved(const engine::Touch& touch) {
         case 3:
             if (heart.move(exam)) Heart_Animation_Show();
             break;
-        case 4: move_syringe(); break;
+        case 4:
+            move_syringe();
+            break;
         case 5:
             if (mask.move(exam)) lamp.open(exam);
             break;
@@ -159,10 +174,18 @@ void Level_Screen_31::on_touch_ended(const engine::Touch& touch) {
     // The syringe and the lamp have no touch up: each stays where it was
     // left, still held, and the next drag carries it from there.
     switch (exam.held_tool) {
-        case 1: thermometer.drop(exam); break;
-        case 2: stethoscope.drop(exam); break;
-        case 3: heart.drop(exam); break;
-        case 5: mask.drop(exam); break;
+        case 1:
+            thermometer.drop(exam);
+            break;
+        case 2:
+            stethoscope.drop(exam);
+            break;
+        case 3:
+            heart.drop(exam);
+            break;
+        case 5:
+            mask.drop(exam);
+            break;
     }
 }
 
@@ -178,7 +201,7 @@ void Level_Screen_31::move_syringe() {
         injection_button_shown = false;
         return;
     }
-    framework::exam::contact_sound();
+    framework::examination::contact_sound();
     exam.place(injection_tool, kSyringeInPlace);
     exam.place(injection_button, kSyringeButton);
     injection_button_shown = true;

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "engine/layer.h"
-#include "framework/exam.h"
+#include "framework/examination.h"
 
 class Level_Screen_31 final : public engine::Layer {
 public:
@@ -49,17 +49,17 @@ public:
     engine::Sprite* target_zone_4 = nullptr;
     engine::Sprite* injection_tool = nullptr;
     engine::Sprite* injection_button = nullptr;
-    framework::exam::Exam exam{*this};
+    framework::examination::Exam exam{*this};
     // The thermometer lies where patients 1 and 2 have the cuff.
-    framework::exam::Thermometer thermometer{{114.44f, 75.72f}};
-    framework::exam::Stethoscope stethoscope;
-    framework::exam::HeartPanel heart;
-    framework::exam::OxygenMask mask;
-    framework::exam::Lamp lamp;
+    framework::examination::Thermometer thermometer{{114.44f, 75.72f}};
+    framework::examination::Stethoscope stethoscope;
+    framework::examination::HeartPanel heart;
+    framework::examination::OxygenMask mask;
+    framework::examination::Lamp lamp;
 
 private:
     /// Step k's tool, probe and target in row k.
-    std::array<framework::exam::Step, 6> steps() const;
+    std::array<framework::examination::Step, 6> steps() const;
     /// Step 4: the syringe snaps into place on every move that reaches its spot.
     void move_syringe();
     /// A touch down off the syringe in step 4; true when it pressed the plunger.

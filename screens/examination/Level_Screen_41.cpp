@@ -5,14 +5,14 @@
 #include "framework/scene_flow.h"
 #include "framework/screen.h"
 
-using framework::exam::kReadingSeconds;
-using framework::exam::kTemperatureTick;
-using framework::exam::Spot;
-using framework::exam::Step;
 using framework::kCentre;
 using framework::kHidden;
 using framework::kPulse;
 using framework::kVisible;
+using framework::examination::kReadingSeconds;
+using framework::examination::kTemperatureTick;
+using framework::examination::Spot;
+using framework::examination::Step;
 
 namespace {
 
@@ -103,12 +103,24 @@ bool Level_Screen_41::on_touch_began(const engine::Touch& touch) {
     // A touch that picks nothing leaves `held_tool` as it was: the lamp left
     // lying where it was dropped is still in the hand.
     switch (exam.touched_step(steps())) {
-        case 1: exam.pick(thermometer.thermometer_tool, 1); break;
-        case 2: exam.pick(torch_tool, 2); break;
-        case 3: exam.pick(ear_drop_tool, 3); break;
-        case 4: drip.pick(exam); break;
-        case 5: exam.pick(mask.oxygen_tool, 5); break;
-        case 6: lamp.pick(exam); break;
+        case 1:
+            exam.pick(thermometer.thermometer_tool, 1);
+            break;
+        case 2:
+            exam.pick(torch_tool, 2);
+            break;
+        case 3:
+            exam.pick(ear_drop_tool, 3);
+            break;
+        case 4:
+            drip.pick(exam);
+            break;
+        case 5:
+            exam.pick(mask.oxygen_tool, 5);
+            break;
+        case 6:
+            lamp.pick(exam);
+            break;
     }
     return true;
 }
@@ -124,8 +136,12 @@ void Level_Screen_41::on_touch_moved(const engine::Touch& touch) {
                 BP_Animation_Show();
             }
             break;
-        case 2: move_torch(); break;
-        case 3: move_ear_drops(); break;
+        case 2:
+            move_torch();
+            break;
+        case 3:
+            move_ear_drops();
+            break;
         case 4:
             if (drip.move(exam)) mask.open(exam);
             break;
@@ -143,11 +159,21 @@ void Level_Screen_41::on_touch_ended(const engine::Touch& touch) {
     framework::log_touch_up(exam.touch_point);
     // The lamp has no touch up: it stays where it was dropped, still held.
     switch (exam.held_tool) {
-        case 1: thermometer.drop(exam); break;
-        case 2: drop_torch(); break;
-        case 3: drop_ear_drops(); break;
-        case 4: drip.drop(exam); break;
-        case 5: mask.drop(exam); break;
+        case 1:
+            thermometer.drop(exam);
+            break;
+        case 2:
+            drop_torch();
+            break;
+        case 3:
+            drop_ear_drops();
+            break;
+        case 4:
+            drip.drop(exam);
+            break;
+        case 5:
+            mask.drop(exam);
+            break;
     }
 }
 
@@ -181,7 +207,7 @@ void Level_Screen_41::move_ear_drops() {
     exam.follow(ear_drop_tool);
     exam.follow(ear_drop_probe, -50, -50);
     if (!framework::meets(ear_drop_probe, target_zone_3)) return;
-    framework::exam::contact_sound();
+    framework::examination::contact_sound();
     ear_drop_tool->set_visible(false);
     ear_drop_placed->set_visible(true);
     ear_drop->set_visible(true);

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "engine/layer.h"
-#include "framework/exam.h"
+#include "framework/examination.h"
 
 class Level_Screen_41 final : public engine::Layer {
 public:
@@ -54,15 +54,15 @@ public:
     engine::Sprite* ear_drop_probe = nullptr;
     engine::Sprite* ear_drop = nullptr;
     // Patient 4's lips: open on every contact, closed again when a reading ends.
-    framework::exam::Exam exam{*this, {"l4_lips_02.png", "l4_lips_01.png"}};
-    framework::exam::Thermometer thermometer{{100.44f, 75.72f}};
-    framework::exam::Drip drip;
-    framework::exam::OxygenMask mask;
-    framework::exam::Lamp lamp;
+    framework::examination::Exam exam{*this, {"l4_lips_02.png", "l4_lips_01.png"}};
+    framework::examination::Thermometer thermometer{{100.44f, 75.72f}};
+    framework::examination::Drip drip;
+    framework::examination::OxygenMask mask;
+    framework::examination::Lamp lamp;
 
 private:
     /// Step k's tool, probe and target in row k.
-    std::array<framework::exam::Step, 6> steps() const;
+    std::array<framework::examination::Step, 6> steps() const;
     /// Step 2: only the probe ahead of the torch's glass looks.
     void move_torch();
     void drop_torch();

@@ -1,4 +1,4 @@
-#include "framework/exam.h"
+#include "framework/examination.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "framework/pulse.h"
 #include "framework/screen.h"
 
-namespace framework::exam {
+namespace framework::examination {
 
 namespace {
 
@@ -138,8 +138,7 @@ int Exam::touched_step(std::span<const Step> steps) const {
     return contains(steps[step - 1].tool, touch_point) ? step : 0;
 }
 
-engine::OpenTask Exam::open_task(std::span<const Step> steps,
-                                 const engine::Sprite* button) const {
+engine::OpenTask Exam::open_task(std::span<const Step> steps, const engine::Sprite* button) const {
     engine::OpenTask task;
     task.step = step;
     if (step < 1 || step > static_cast<int>(steps.size())) return task;
@@ -197,15 +196,15 @@ bool Cuff::press_button(Exam& e) {
 }
 
 void Cuff::show_reading(Exam& e) {
-    e.overlay_back = e.add_sprite("overlay_back", "Blood-_presure_mitter_01.png", 635.59f, 596.86f, 0);
+    e.overlay_back =
+        e.add_sprite("overlay_back", "Blood-_presure_mitter_01.png", 635.59f, 596.86f, 0);
     // The column grows upward from its bottom edge, from nothing to full height.
     e.overlay_front =
         e.add_sprite("overlay_front", "Blood-_presure_mitter_02.png", 637.58f, 522.98f, 0);
     e.overlay_front->set_anchor_point({1, 0});
     e.overlay_front->set_scale_y(0);
     e.start_loop();
-    e.overlay_front->run_action(
-        engine::scale_to(3, e.design.width_ratio, e.design.height_ratio));
+    e.overlay_front->run_action(engine::scale_to(3, e.design.width_ratio, e.design.height_ratio));
 }
 
 void Cuff::end_reading(Exam& e) {
@@ -483,4 +482,4 @@ bool Lamp::move(Exam& e) {
     return true;
 }
 
-}  // namespace framework::exam
+}  // namespace framework::examination

@@ -16,7 +16,7 @@
 #include "framework/design.h"
 #include "framework/layout.h"
 
-namespace framework::exam {
+namespace framework::examination {
 
 /// A design point.
 struct Spot {
@@ -292,7 +292,8 @@ public:
     void open(Exam& e);
     /// Touch down: it and its beam go on top and the beam shows.
     void pick(Exam& e);
-    /// A move with it held; true when it reached the eyes: it shines there and the examination is over.
+    /// A move with it held; true when it reached the eyes: it shines there and the examination is
+    /// over.
     bool move(Exam& e);
 
     engine::Sprite* target_zone_6 = nullptr;
@@ -300,4 +301,4 @@ public:
     engine::Sprite* light_beam = nullptr;
 };
 
-}  // namespace framework::exam
+}  // namespace framework::examination
