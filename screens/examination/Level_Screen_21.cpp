@@ -80,80 +80,41 @@ void Level_Screen_21::visit_ints(const IntVisitor& v) const {
 bool Level_Screen_21::on_touch_began(const engine::Touch& touch) {
     exam.touch_point = framework::touch_location(this, touch);
     // A touch that picks nothing leaves `held_tool` as it was: a tool left
-    // lying where it was dropped is still in the hand.
-    switch (exam.touched_step(steps())) {
-        case 0:
-            // Once placed, the cuff hides at home and can still be picked there;
-            // a touch anywhere else in step 1 may be on its button.
-            if (exam.step == 1 && cuff.press_button(exam)) BP_Animation_Show();
-            break;
-        case 1:
-            exam.pick(cuff.bp_tool, 1);
-            break;
-        case 2:
-            exam.pick(stethoscope.stethoscope_tool, 2);
-            break;
-        case 3:
-            heart.pick(exam);
-            break;
-        case 4:
-            drip.pick(exam);
-            break;
-        case 5:
-            exam.pick(mask.oxygen_tool, 5);
-            break;
-        case 6:
-            lamp.pick(exam);
-            break;
-    }
+    // lying where it was dropped is still in the hand. Once on, the cuff hides
+    // at home and can still be picked there; a touch elsewhere in step 1 may
+    // be on its button.
+    const int picked = exam.touched_step(steps());
+    if (picked == 1) exam.pick(cuff.bp_tool, 1);
+    if (picked == 2) exam.pick(stethoscope.stethoscope_tool, 2);
+    if (picked == 3) heart.pick(exam);
+    if (picked == 4) drip.pick(exam);
+    if (picked == 5) exam.pick(mask.oxygen_tool, 5);
+    if (picked == 6) lamp.pick(exam);
+    if (picked == 0 && exam.step == 1 && cuff.press_button(exam)) BP_Animation_Show();
     return true;
 }
 
 void Level_Screen_21::on_touch_moved(const engine::Touch& touch) {
     exam.touch_point = framework::touch_location(this, touch);
-    switch (exam.held_tool) {
-        case 1:
-            cuff.move(exam);
-            break;
-        case 2:
-            if (stethoscope.move(exam)) TM_Animation_Show();
-            break;
-        case 3:
-            if (heart.move(exam)) Heart_Animation_Show();
-            break;
-        case 4:
-            if (drip.move(exam)) mask.open(exam);
-            break;
-        case 5:
-            if (mask.move(exam)) lamp.open(exam);
-            break;
-        case 6:
-            if (lamp.move(exam)) schedule_once(&Level_Screen_21::Heart_Surgery, 1.5f);
-            break;
-    }
+    const int held = exam.held_tool;
+    if (held == 1) cuff.move(exam);
+    if (held == 2 && stethoscope.move(exam)) TM_Animation_Show();
+    if (held == 3 && heart.move(exam)) Heart_Animation_Show();
+    if (held == 4 && drip.move(exam)) mask.open(exam);
+    if (held == 5 && mask.move(exam)) lamp.open(exam);
+    if (held == 6 && lamp.move(exam)) schedule_once(&Level_Screen_21::Heart_Surgery, 1.5f);
 }
 
 void Level_Screen_21::on_touch_ended(const engine::Touch& touch) {
     exam.touch_point = framework::touch_location(this, touch);
     framework::log_touch_up(exam.touch_point);
     // The lamp has no touch up: it stays where it was dropped, still held.
-    switch (exam.held_tool) {
-        case 1:
-            cuff.drop(exam);
-            break;
-        case 2:
-            stethoscope.drop(exam);
-            break;
-        case 3:
-            heart.drop(exam);
-            break;
-        case 4:
-            drip.drop(exam);
-            break;
-        case 5:
-            mask.drop(exam);
-            break;
-    }
+    const int held = exam.held_tool;
+    if (held == 1) cuff.drop(exam);
+    if (held == 2) stethoscope.drop(exam);
+    if (held == 3) heart.drop(exam);
+    if (held == 4) drip.drop(exam);
+    if (held == 5) mask.drop(exam);
 }
 
 void Level_Screen_21::on_key_released(int key) {

@@ -15,6 +15,8 @@ using framework::examination::Step;
 namespace {
 
 // The syringe lies where patients 1 and 2 have the drip.
+// Where the thermometer shows once it reached the lips.
+constexpr Spot kAtLips{455.88f, 611.84f};
 constexpr Spot kSyringeHome{560.71f, 80.71f};
 constexpr Spot kSyringeMarker{542.74f, 419.15f};
 // Snapped into place, the syringe sits above its spot with its button below
@@ -111,61 +113,34 @@ void Level_Screen_31::visit_ints(const IntVisitor& v) const {
 bool Level_Screen_31::on_touch_began(const engine::Touch& touch) {
     exam.touch_point = framework::touch_location(this, touch);
     // A touch that picks nothing leaves `held_tool` as it was: a tool left
-    // lying where it was dropped is still in the hand.
-    switch (exam.touched_step(steps())) {
-        case 0:
-            if (exam.step == 4 && press_plunger()) {
-                schedule_once(&Level_Screen_31::injection_hide, kInjectionSeconds);
-                exam.pause_input();
-            }
-            break;
-        case 1:
-            exam.pick(thermometer.thermometer_tool, 1);
-            break;
-        case 2:
-            exam.pick(stethoscope.stethoscope_tool, 2);
-            break;
-        case 3:
-            heart.pick(exam);
-            break;
-        case 4:
-            exam.pick(injection_tool, 4);
-            break;
-        case 5:
-            exam.pick(mask.oxygen_tool, 5);
-            break;
-        case 6:
-            lamp.pick(exam);
-            break;
+    // lying where it was dropped is still in the hand. A touch off the
+    // syringe in step 4 may be on its button.
+    const int picked = exam.touched_step(steps());
+    if (picked == 1) exam.pick(thermometer.thermometer_tool, 1);
+    if (picked == 2) exam.pick(stethoscope.stethoscope_tool, 2);
+    if (picked == 3) heart.pick(exam);
+    if (picked == 4) exam.pick(injection_tool, 4);
+    if (picked == 5) exam.pick(mask.oxygen_tool, 5);
+    if (picked == 6) lamp.pick(exam);
+    if (picked == 0 && exam.step == 4 && press_plunger()) {
+        schedule_once(&Level_Screen_31::injection_hide, kInjectionSeconds);
+        exam.pause_input();
     }
     return true;
 }
 
 void Level_Screen_31::on_touch_moved(const engine::Touch& touch) {
     exam.touch_point = framework::touch_location(this, touch);
-    switch (exam.held_tool) {
-        case 1:
-            // The reading starts at the thermometer's first contact with the lips.
-            if (thermometer.move(exam, target_zone_1, {455.88f, 611.84f}, exam.start_marker)) {
-                BP_Animation_Show();
-            }
-            break;
-        case 2:
-            if (stethoscope.move(exam)) TM_Animation_Show();
-            break;
-        case 3:
-            if (heart.move(exam)) Heart_Animation_Show();
-            break;
-        case 4:
-            move_syringe();
-            break;
-        case 5:
-            if (mask.move(exam)) lamp.open(exam);
-            break;
-        case 6:
-            if (lamp.move(exam)) schedule_once(&Level_Screen_31::Heart_Surgery, 1.5f);
-            break;
+    // The reading starts at the thermometer's first contact with the lips.
+    const int held = exam.held_tool;
+    if (held == 1 && thermometer.move(exam, target_zone_1, kAtLips, exam.start_marker)) {
+        BP_Animation_Show();
     }
+    if (held == 2 && stethoscope.move(exam)) TM_Animation_Show();
+    if (held == 3 && heart.move(exam)) Heart_Animation_Show();
+    if (held == 4) move_syringe();
+    if (held == 5 && mask.move(exam)) lamp.open(exam);
+    if (held == 6 && lamp.move(exam)) schedule_once(&Level_Screen_31::Heart_Surgery, 1.5f);
 }
 
 void Level_Screen_31::on_touch_ended(const engine::Touch& touch) {
@@ -173,20 +148,11 @@ void Level_Screen_31::on_touch_ended(const engine::Touch& touch) {
     framework::log_touch_up(exam.touch_point);
     // The syringe and the lamp have no touch up: each stays where it was
     // left, still held, and the next drag carries it from there.
-    switch (exam.held_tool) {
-        case 1:
-            thermometer.drop(exam);
-            break;
-        case 2:
-            stethoscope.drop(exam);
-            break;
-        case 3:
-            heart.drop(exam);
-            break;
-        case 5:
-            mask.drop(exam);
-            break;
-    }
+    const int held = exam.held_tool;
+    if (held == 1) thermometer.drop(exam);
+    if (held == 2) stethoscope.drop(exam);
+    if (held == 3) heart.drop(exam);
+    if (held == 5) mask.drop(exam);
 }
 
 void Level_Screen_31::on_key_released(int key) {

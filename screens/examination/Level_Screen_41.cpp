@@ -16,6 +16,8 @@ using framework::examination::Step;
 
 namespace {
 
+// Where the thermometer shows once it reached the mouth.
+constexpr Spot kInMouth{450.88f, 611.84f};
 constexpr Spot kTorchHome{260.20f, 75.72f};
 constexpr Spot kEarDropHome{419.94f, 73.72f};
 /// Where the drop ends its fall, in the ear.
@@ -102,26 +104,13 @@ bool Level_Screen_41::on_touch_began(const engine::Touch& touch) {
     exam.touch_point = framework::touch_location(this, touch);
     // A touch that picks nothing leaves `held_tool` as it was: the lamp left
     // lying where it was dropped is still in the hand.
-    switch (exam.touched_step(steps())) {
-        case 1:
-            exam.pick(thermometer.thermometer_tool, 1);
-            break;
-        case 2:
-            exam.pick(torch_tool, 2);
-            break;
-        case 3:
-            exam.pick(ear_drop_tool, 3);
-            break;
-        case 4:
-            drip.pick(exam);
-            break;
-        case 5:
-            exam.pick(mask.oxygen_tool, 5);
-            break;
-        case 6:
-            lamp.pick(exam);
-            break;
-    }
+    const int picked = exam.touched_step(steps());
+    if (picked == 1) exam.pick(thermometer.thermometer_tool, 1);
+    if (picked == 2) exam.pick(torch_tool, 2);
+    if (picked == 3) exam.pick(ear_drop_tool, 3);
+    if (picked == 4) drip.pick(exam);
+    if (picked == 5) exam.pick(mask.oxygen_tool, 5);
+    if (picked == 6) lamp.pick(exam);
     return true;
 }
 
@@ -129,52 +118,28 @@ bool Level_Screen_41::on_touch_began(const engine::Touch& touch) {
 // held, so each runs once; the last three let go of the tool at once.
 void Level_Screen_41::on_touch_moved(const engine::Touch& touch) {
     exam.touch_point = framework::touch_location(this, touch);
-    switch (exam.held_tool) {
-        case 1:
-            // The reading starts at the thermometer's first contact with the mouth.
-            if (thermometer.move(exam, target_zone_1, {450.88f, 611.84f}, exam.start_marker)) {
-                BP_Animation_Show();
-            }
-            break;
-        case 2:
-            move_torch();
-            break;
-        case 3:
-            move_ear_drops();
-            break;
-        case 4:
-            if (drip.move(exam)) mask.open(exam);
-            break;
-        case 5:
-            if (mask.move(exam)) lamp.open(exam);
-            break;
-        case 6:
-            if (lamp.move(exam)) schedule_once(&Level_Screen_41::Heart_Surgery, 1.5f);
-            break;
+    // The reading starts at the thermometer's first contact with the mouth.
+    const int held = exam.held_tool;
+    if (held == 1 && thermometer.move(exam, target_zone_1, kInMouth, exam.start_marker)) {
+        BP_Animation_Show();
     }
+    if (held == 2) move_torch();
+    if (held == 3) move_ear_drops();
+    if (held == 4 && drip.move(exam)) mask.open(exam);
+    if (held == 5 && mask.move(exam)) lamp.open(exam);
+    if (held == 6 && lamp.move(exam)) schedule_once(&Level_Screen_41::Heart_Surgery, 1.5f);
 }
 
 void Level_Screen_41::on_touch_ended(const engine::Touch& touch) {
     exam.touch_point = framework::touch_location(this, touch);
     framework::log_touch_up(exam.touch_point);
     // The lamp has no touch up: it stays where it was dropped, still held.
-    switch (exam.held_tool) {
-        case 1:
-            thermometer.drop(exam);
-            break;
-        case 2:
-            drop_torch();
-            break;
-        case 3:
-            drop_ear_drops();
-            break;
-        case 4:
-            drip.drop(exam);
-            break;
-        case 5:
-            mask.drop(exam);
-            break;
-    }
+    const int held = exam.held_tool;
+    if (held == 1) thermometer.drop(exam);
+    if (held == 2) drop_torch();
+    if (held == 3) drop_ear_drops();
+    if (held == 4) drip.drop(exam);
+    if (held == 5) mask.drop(exam);
 }
 
 void Level_Screen_41::on_key_released(int key) {
