@@ -43,12 +43,6 @@ void start_blinking(engine::Sprite* eyes) {
 
 // --- Exam
 
-void Exam::begin(const Design& d) {
-    design = d;
-    step = 1;
-    held_tool = 0;
-}
-
 void Exam::add_face() {
     const LayoutRow rows[] = {
         {&eyes, "eyes", "l1_eyes_01.png", 363.03f, 722.65f, 0},
@@ -59,33 +53,13 @@ void Exam::add_face() {
     add_rows(rows);
 }
 
-void Exam::add_rows(std::span<const LayoutRow> rows) const {
-    build_layout(screen_, design, rows);
-}
-
 engine::Sprite* Exam::add_sprite(const char* name, const char* image, float x, float y,
                                  int z) const {
     return framework::add_sprite(screen_, design, name, image, x, y, z);
 }
 
-void Exam::place(engine::Node* node, Spot spot) const {
-    node->set_position(design.at(spot.x, spot.y));
-}
-
-void Exam::follow(engine::Node* node, float dx, float dy) const {
-    node->set_position(design.offset(touch_point, dx, dy));
-}
-
 void Exam::slide_home(engine::Node* tool, Spot home) const {
     tool->run_action(engine::ease_sine_in(engine::move_to(0.3, design.at(home.x, home.y))));
-}
-
-void Exam::pulse(engine::Node* node) const {
-    start_hint_pulse(design, node);
-}
-
-void Exam::sound_method() const {
-    button_sound();
 }
 
 void Exam::ParticalCleanStars() {
@@ -104,10 +78,6 @@ void Exam::touch_patient() {
     lips->set_image(faces_.contact);
 }
 
-void Exam::pause_input() {
-    framework::pause_input(&screen_);
-}
-
 void Exam::end_reading() {
     resume_input(&screen_);
     ParticalCleanStars();
@@ -123,14 +93,6 @@ void Exam::open_step(int number, engine::Node* tool) {
     step = number;
     held_tool = 0;
     pulse(tool);
-}
-
-void Exam::start_loop() {
-    start_looping(loop_sound_id, loop_sound_playing, "Pimple Burst.mp3");
-}
-
-void Exam::stop_loop() {
-    stop_looping(loop_sound_id, loop_sound_playing);
 }
 
 int Exam::touched_step(std::span<const Step> steps) const {
@@ -315,10 +277,6 @@ void Stethoscope::end_reading(Exam& e) {
     heartbeat_icon->stop_all_actions();
     stethoscope_tool->set_visible(true);
     e.park(stethoscope);
-}
-
-void Stethoscope::stop_beat() {
-    stop_looping(beat_sound_id, beat_sound_playing);
 }
 
 // --- HeartPanel

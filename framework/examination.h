@@ -14,7 +14,10 @@
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "framework/design.h"
+#include "framework/feedback.h"
 #include "framework/layout.h"
+#include "framework/pulse.h"
+#include "framework/screen.h"
 
 namespace framework::examination {
 
@@ -63,27 +66,35 @@ public:
     explicit Exam(engine::Layer& screen, Lips faces = kLips) : screen_(screen), faces_(faces) {}
 
     /// Step 1 is open, nothing is held, in the screen's design space.
-    void begin(const Design& d);
+    void begin(const Design& d) {
+        design = d;
+        step = 1;
+        held_tool = 0;
+    }
     /// The face over the body: eyes, brows, lips and the tool tray.
     void add_face();
     /// Builds layout rows on the screen.
-    void add_rows(std::span<const LayoutRow> rows) const;
+    void add_rows(std::span<const LayoutRow> rows) const { build_layout(screen_, design, rows); }
     /// A new sprite on the screen at a design point, scaled by the ratios.
     engine::Sprite* add_sprite(const char* name, const char* image, float x, float y, int z) const;
 
     /// Puts a node at a design point.
-    void place(engine::Node* node, Spot spot) const;
+    void place(engine::Node* node, Spot spot) const {
+        node->set_position(design.at(spot.x, spot.y));
+    }
     /// Moves a node to the finger, or to an offset from it in design units.
-    void follow(engine::Node* node, float dx = 0, float dy = 0) const;
+    void follow(engine::Node* node, float dx = 0, float dy = 0) const {
+        node->set_position(design.offset(touch_point, dx, dy));
+    }
     /// A dropped tool slides home from wherever it is.
     void slide_home(engine::Node* tool, Spot home) const;
     /// Moves a node that is done with far off screen.
     void park(engine::Node* node, float x = 2000, float y = 2000) const { design.park(node, x, y); }
     /// Starts the hint pulse on a node.
-    void pulse(engine::Node* node) const;
+    void pulse(engine::Node* node) const { start_hint_pulse(design, node); }
 
     /// The button sound.
-    void sound_method() const;
+    void sound_method() const { button_sound(); }
     /// The completion stars, kept in `clean_stars`.
     void ParticalCleanStars();
     /// A touch on the open step's tool: the button sound, its hint pulse stops
@@ -93,7 +104,7 @@ public:
     /// Every contact with the patient: the contact sound and the lips' contact face.
     void touch_patient();
     /// Touches are dropped until the reading ends.
-    void pause_input();
+    void pause_input() { framework::pause_input(&screen_); }
     /// The end of a reading: input is back, the stars play and the lips are at rest.
     void end_reading();
     /// Points `target_marker` at the next target with one more pulse; earlier pulses keep running.
@@ -101,8 +112,8 @@ public:
     /// Opens a step: nothing is held and its tool pulses.
     void open_step(int number, engine::Node* tool);
     /// The looping "Pimple Burst.mp3" of the blood-pressure and temperature readings.
-    void start_loop();
-    void stop_loop();
+    void start_loop() { start_looping(loop_sound_id, loop_sound_playing, "Pimple Burst.mp3"); }
+    void stop_loop() { stop_looping(loop_sound_id, loop_sound_playing); }
 
     /// The open step when the touch is on its tool, else 0.
     int touched_step(std::span<const Step> steps) const;
@@ -209,7 +220,7 @@ public:
     /// The beat stops, the heart and the picture go, the tool shows again.
     void end_reading(Exam& e);
     /// Leaving during the reading must not leave the heartbeat looping.
-    void stop_beat();
+    void stop_beat() { stop_looping(beat_sound_id, beat_sound_playing); }
 
     engine::Sprite* stethoscope_probe = nullptr;
     engine::Sprite* stethoscope_target = nullptr;
