@@ -41,8 +41,6 @@ void start_blinking(engine::Sprite* eyes) {
         engine::frame_animation(numbered_frames("l1_eyes_0%d.png", 1, 2), 0.6, 2)));
 }
 
-// --- Exam
-
 void Exam::add_face() {
     const LayoutRow rows[] = {
         {&eyes, "eyes", "l1_eyes_01.png", 363.03f, 722.65f, 0},
@@ -53,17 +51,8 @@ void Exam::add_face() {
     add_rows(rows);
 }
 
-engine::Sprite* Exam::add_sprite(const char* name, const char* image, float x, float y,
-                                 int z) const {
-    return framework::add_sprite(screen_, design, name, image, x, y, z);
-}
-
 void Exam::slide_home(engine::Node* tool, Spot home) const {
     tool->run_action(engine::ease_sine_in(engine::move_to(0.3, design.at(home.x, home.y))));
-}
-
-void Exam::ParticalCleanStars() {
-    clean_stars = completion_stars(&screen_, design.width_ratio, design.height_ratio);
 }
 
 void Exam::pick(engine::Node* tool, int number, engine::Node* raised) {
@@ -114,8 +103,6 @@ engine::OpenTask Exam::open_task(std::span<const Step> steps, const engine::Spri
     task.targets.push_back(open.target->name());
     return task;
 }
-
-// --- Cuff
 
 void Cuff::add(Exam& e) {
     const LayoutRow rows[] = {
@@ -176,8 +163,6 @@ void Cuff::end_reading(Exam& e) {
     e.park(bp_cuff);
 }
 
-// --- Thermometer
-
 void Thermometer::add(Exam& e, unsigned tool_flags) {
     const LayoutRow rows[] = {
         {&thermometer_tool, "thermometer_tool", "thermometer.png", home_.x, home_.y, 5, tool_flags},
@@ -229,8 +214,6 @@ void Thermometer::return_home(Exam& e) {
     e.slide_home(thermometer_tool, home_);
 }
 
-// --- Stethoscope
-
 void Stethoscope::add(Exam& e) {
     const LayoutRow rows[] = {
         {&stethoscope_tool, "stethoscope_tool", "stethoscope_tool.png", 260.20f, 75.72f, 5},
@@ -278,8 +261,6 @@ void Stethoscope::end_reading(Exam& e) {
     stethoscope_tool->set_visible(true);
     e.park(stethoscope);
 }
-
-// --- HeartPanel
 
 void HeartPanel::add(Exam& e) {
     const LayoutRow rows[] = {
@@ -332,8 +313,6 @@ void HeartPanel::end_reading(Exam& e) {
     e.park(ecg_view);
 }
 
-// --- Drip
-
 void Drip::add(Exam& e) {
     const LayoutRow rows[] = {
         {&blood_pipe_tool, "blood_pipe_tool", "bood_pipe_tool.png", 552.72f, 74.72f, 5},
@@ -347,10 +326,6 @@ void Drip::add(Exam& e) {
 void Drip::open(Exam& e) {
     e.open_step(4, blood_pipe_tool);
     e.point_marker(kDripMarker);
-}
-
-void Drip::pick(Exam& e) {
-    e.pick(blood_pipe_tool, 4, blood_pipe);
 }
 
 bool Drip::move(Exam& e) {
@@ -372,8 +347,6 @@ void Drip::drop(Exam& e) {
     e.park(blood_pipe, 3500, 3500);
     e.held_tool = 0;
 }
-
-// --- OxygenMask
 
 void OxygenMask::add(Exam& e) {
     const LayoutRow rows[] = {
@@ -407,18 +380,12 @@ void OxygenMask::drop(Exam& e) {
     e.held_tool = 0;
 }
 
-// --- Lamp
-
 void Lamp::add(Exam& e) {
     const LayoutRow rows[] = {
         {&light_tool, "light_tool", "Heart_View_Light1.png", 758.38f, 933.31f, 5},
         {&light_beam, "light_beam", "Heart_View_Light_02.png", 533.75f, 786.55f, 5, kHidden},
     };
     e.add_rows(rows);
-}
-
-void Lamp::open(Exam& e) {
-    e.open_step(6, light_tool);
 }
 
 void Lamp::pick(Exam& e) {

@@ -76,7 +76,9 @@ public:
     /// Builds layout rows on the screen.
     void add_rows(std::span<const LayoutRow> rows) const { build_layout(screen_, design, rows); }
     /// A new sprite on the screen at a design point, scaled by the ratios.
-    engine::Sprite* add_sprite(const char* name, const char* image, float x, float y, int z) const;
+    engine::Sprite* add_sprite(const char* name, const char* image, float x, float y, int z) const {
+        return framework::add_sprite(screen_, design, name, image, x, y, z);
+    }
 
     /// Puts a node at a design point.
     void place(engine::Node* node, Spot spot) const {
@@ -96,7 +98,9 @@ public:
     /// The button sound.
     void sound_method() const { button_sound(); }
     /// The completion stars, kept in `clean_stars`.
-    void ParticalCleanStars();
+    void ParticalCleanStars() {
+        clean_stars = completion_stars(&screen_, design.width_ratio, design.height_ratio);
+    }
     /// A touch on the open step's tool: the button sound, its hint pulse stops
     /// at whatever size it had reached, it is held as `number`, and `raised`
     /// (the tool itself unless another picture goes with it) goes on top for good.
@@ -264,7 +268,7 @@ public:
     /// Step 4 is next, the marker on the arm.
     void open(Exam& e);
     /// Touch down: the line, not the tray tool, goes on top.
-    void pick(Exam& e);
+    void pick(Exam& e) { e.pick(blood_pipe_tool, 4, blood_pipe); }
     /// A move with it held; true when the line reached the arm: it is taped there at once.
     bool move(Exam& e);
     /// Touch up off the arm: the tray tool shows again, the line goes off screen.
@@ -300,7 +304,7 @@ public:
     /// The lamp in the top right corner and its beam, hidden.
     void add(Exam& e);
     /// Step 6 is next.
-    void open(Exam& e);
+    void open(Exam& e) { e.open_step(6, light_tool); }
     /// Touch down: it and its beam go on top and the beam shows.
     void pick(Exam& e);
     /// A move with it held; true when it reached the eyes: it shines there and the examination is
