@@ -14,9 +14,9 @@ using framework::examination::Step;
 
 namespace {
 
-// The syringe lies where patients 1 and 2 have the drip.
 // Where the thermometer shows once it reached the lips.
 constexpr Spot kAtLips{455.88f, 611.84f};
+// The syringe lies where patients 1 and 2 have the drip.
 constexpr Spot kSyringeHome{560.71f, 80.71f};
 constexpr Spot kSyringeMarker{542.74f, 419.15f};
 // Snapped into place, the syringe sits above its spot with its button below
