@@ -166,7 +166,7 @@ private:
 };
 
 const bool nested_registered = framework::register_screen(
-    "Sim_Nested_Screen", [] { return framework::scene_of<NestedScreen>("Sim_Nested_Screen"); });
+    "Sim_Nested_Screen", [] { return framework::scene_of(new NestedScreen(), "Sim_Nested_Screen"); });
 
 std::vector<std::string> lines_with(const std::string& trace, const std::string& what) {
     std::vector<std::string> out;
