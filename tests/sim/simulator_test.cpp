@@ -167,7 +167,7 @@ private:
 };
 
 const bool nested_registered = framework::register_screen(
-    "Sim_Nested_Screen", [] { return framework::scene_of<NestedScreen>("Sim_Nested_Screen"); });
+    "Sim_Nested_Screen", [] { return framework::scene_of(new NestedScreen(), "Sim_Nested_Screen"); });
 
 std::vector<std::string> lines_with(const std::string& trace, const std::string& what) {
     std::vector<std::string> out;
@@ -251,7 +251,7 @@ public:
 };
 
 const bool task_registered = framework::register_screen(
-    "Sim_Task_Screen", [] { return framework::scene_of<TaskScreen>("Sim_Task_Screen"); });
+    "Sim_Task_Screen", [] { return framework::scene_of(new TaskScreen(), "Sim_Task_Screen"); });
 
 TEST(Simulator, TasksNamesTheOpenStepsToolAndTargetsOnly) {
     ASSERT_TRUE(task_registered);
