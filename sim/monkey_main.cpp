@@ -1,12 +1,14 @@
 // surgery-monkey: plays seeded random sessions of the whole game, one after
-// the other, starting on each of the sixteen screens in turn and from the
-// title screen through whole chains, and reports what it found.
+// the other, starting on each screen of the flow in turn and from the title
+// screen through whole chains, and reports what it found.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,7 +16,6 @@
 #include "driver/options.h"
 #include "framework/scene_flow.h"
 #include "sim/monkey.h"
-#include "sim/monkey_rules.h"
 
 namespace {
 
@@ -104,7 +105,10 @@ int main(int argc, char** argv) {
 
     const auto began = std::chrono::steady_clock::now();
     std::int64_t played = 0, frames = 0, sessions = 0, failed = 0;
-    std::map<std::string, int> entered, completed, last_task;
+    std::map<std::string, int> entered, completed, last_step;
+    // How far each session got on each level screen, to count once the run
+    // has shown which task is each screen's last.
+    std::vector<std::map<std::string, int>> furthest;
     while (played < events) {
         const Start& s = starts[static_cast<size_t>(sessions) % starts.size()];
         sim::MonkeyOptions options;
@@ -118,10 +122,9 @@ int main(int argc, char** argv) {
         frames += result.frames;
         for (const auto& [name, n] : result.entered) entered[name] += n;
         for (const auto& [name, n] : result.completed) completed[name] += n;
-        for (const auto& [name, n] : result.furthest) {
-            const sim::ScreenRules* rules = sim::rules_of(name);
-            if (rules && n == static_cast<int>(rules->values.size())) ++last_task[name];
-        }
+        for (const auto& [name, n] : result.last_step)
+            last_step[name] = std::max(last_step[name], n);
+        furthest.push_back(result.furthest);
         for (const sim::MonkeyFailure& f : result.failures) {
             ++failed;
             std::cout << "session " << sessions << " (seed " << options.seed << ", start "
@@ -141,12 +144,21 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
-    // "last task": sessions that got to the screen's last step at least once.
+    // "last task": sessions that got to the screen's last task at least once,
+    // the last being the one open when the screen was completed; "-" for the
+    // menus, which publish none.
+    std::map<std::string, int> last_task;
+    std::set<std::string> levels;
+    for (const auto& session : furthest) {
+        for (const auto& [name, n] : session) {
+            levels.insert(name);
+            if (last_step[name] > 0 && n >= last_step[name]) ++last_task[name];
+        }
+    }
     std::printf("%-16s %8s %10s %10s\n", "screen", "built", "last task", "completed");
     for (const std::string& screen : framework::flow_screens()) {
-        const sim::ScreenRules* rules = sim::rules_of(screen);
         std::printf("%-16s %8d %10s %10d\n", screen.c_str(), entered[screen],
-                    rules && rules->level ? std::to_string(last_task[screen]).c_str() : "-",
+                    levels.count(screen) ? std::to_string(last_task[screen]).c_str() : "-",
                     completed[screen]);
     }
     std::printf(

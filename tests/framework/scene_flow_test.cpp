@@ -29,6 +29,16 @@ TEST(Flow, NamesEveryScreenOnceAndEachIsPartOfTheBuild) {
     }
 }
 
+TEST(Flow, EveryScreenOfTheBuildIsInIt) {
+    // A screen outside the table would be missed by everything that takes
+    // the list from it: random play, the fault runs, the contact sheet.
+    const std::vector<std::string> screens = framework::flow_screens();
+    for (const std::string& registered : framework::screen_classes()) {
+        EXPECT_NE(std::find(screens.begin(), screens.end(), registered), screens.end())
+            << registered << " is built but not in the flow";
+    }
+}
+
 TEST(Flow, ChainsStartWhereThePatientButtonsLeadAndCoverEveryLevelScreen) {
     const std::vector<std::string> starts = framework::chain_starts();
     EXPECT_EQ(starts, (std::vector<std::string>{"Level_Screen_1", "Level_Screen_21",
