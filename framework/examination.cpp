@@ -84,26 +84,6 @@ void Exam::open_step(int number, engine::Node* tool) {
     pulse(tool);
 }
 
-int Exam::touched_step(std::span<const Step> steps) const {
-    if (step < 1 || step > static_cast<int>(steps.size())) return 0;
-    return contains(steps[step - 1].tool, touch_point) ? step : 0;
-}
-
-engine::OpenTask Exam::open_task(std::span<const Step> steps, const engine::Sprite* button) const {
-    engine::OpenTask task;
-    task.step = step;
-    if (step < 1 || step > static_cast<int>(steps.size())) return task;
-    if (button) {
-        task.tool = button->name();
-        return task;
-    }
-    const Step& open = steps[step - 1];
-    task.tool = open.tool->name();
-    if (open.probe) task.probe = open.probe->name();
-    task.targets.push_back(open.target->name());
-    return task;
-}
-
 void Cuff::add(Exam& e) {
     const LayoutRow rows[] = {
         {&e.start_marker, "start_marker", "red-dot.png", 541.74f, 425.14f, 150, kPulse},

@@ -18,6 +18,7 @@
 #include "framework/layout.h"
 #include "framework/pulse.h"
 #include "framework/screen.h"
+#include "framework/task_table.h"
 
 namespace framework::examination {
 
@@ -44,15 +45,6 @@ inline constexpr int kRaisedZ = 500;
 /// Where the marker points when the drip is due; the mask's spot is where its pulse goes on.
 inline constexpr Spot kDripMarker{561.71f, 301.35f};
 inline constexpr Spot kOxygenMarker{364.03f, 625.81f};
-
-/// One row of an examination's task table, step k in row k: the tool a touch
-/// down picks, the probe whose box is tested (null: the tool's own) and the
-/// target it must meet.
-struct Step {
-    const engine::Sprite* tool;
-    const engine::Sprite* probe;
-    const engine::Sprite* target;
-};
 
 /// "MakeUp_Items.mp3": a tool has touched the patient.
 void contact_sound();
@@ -118,11 +110,6 @@ public:
     /// The looping "Pimple Burst.mp3" of the blood-pressure and temperature readings.
     void start_loop() { start_looping(loop_sound_id, loop_sound_playing, "Pimple Burst.mp3"); }
     void stop_loop() { stop_looping(loop_sound_id, loop_sound_playing); }
-
-    /// The open step when the touch is on its tool, else 0.
-    int touched_step(std::span<const Step> steps) const;
-    /// The open step by node names; `button`, when given, is to be tapped instead of a drag.
-    engine::OpenTask open_task(std::span<const Step> steps, const engine::Sprite* button) const;
 
     Design design;
     engine::Vec2 touch_point;

@@ -2,17 +2,8 @@
 
 #include "framework/scene_flow.h"
 #include "framework/screen.h"
-#include "framework/task_table.h"
 
 namespace {
-
-// The needle through the four stitch points, top first, then the roll to the top of the wound.
-const framework::TaskRow kTasks[] = {
-    {"needle_tool",
-     "",
-     {"stitch_target_1", "stitch_target_2", "stitch_target_3", "stitch_target_4"}},
-    {"bandage_roll", "", {"bandage_target"}},
-};
 
 const bool registered = framework::register_screen("Level_Screen_24", &Level_Screen_24::scene);
 
@@ -31,7 +22,7 @@ bool Level_Screen_24::init() {
 }
 
 engine::OpenTask Level_Screen_24::open_task() const {
-    return framework::open_task_of(kTasks, closing.step);
+    return framework::open_task(*this, closing.steps(), closing.step);
 }
 
 bool Level_Screen_24::on_touch_began(const engine::Touch& touch) {

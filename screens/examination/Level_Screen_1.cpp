@@ -11,9 +11,9 @@ namespace {
 // Where the thermometer shows once it reached the lips.
 constexpr Spot kAtLips{455.88f, 611.84f};
 }  // namespace
+using framework::Step;
 using framework::examination::kReadingSeconds;
 using framework::examination::kTemperatureTick;
-using framework::examination::Step;
 
 engine::RefPtr<engine::Scene> Level_Screen_1::scene() {
     return framework::scene_of(new Level_Screen_1(), "Level_Screen_1");
@@ -55,17 +55,18 @@ bool Level_Screen_1::init() {
 
 std::array<Step, 6> Level_Screen_1::steps() const {
     return {{
-        {cuff.bp_tool, nullptr, cuff.target_zone_1},
-        {thermometer.thermometer_tool, nullptr, target_zone_2},
-        {heart.heart_panel_tool, heart.ecg_probe, heart.target_zone_3},
-        {drip.blood_pipe_tool, drip.blood_pipe, drip.target_zone_4},
-        {mask.oxygen_tool, nullptr, mask.target_zone_5},
-        {lamp.light_tool, nullptr, lamp.target_zone_6},
+        {cuff.bp_tool, nullptr, {cuff.target_zone_1}},
+        {thermometer.thermometer_tool, nullptr, {target_zone_2}},
+        {heart.heart_panel_tool, heart.ecg_probe, {heart.target_zone_3}},
+        {drip.blood_pipe_tool, drip.blood_pipe, {drip.target_zone_4}},
+        {mask.oxygen_tool, nullptr, {mask.target_zone_5}},
+        {lamp.light_tool, nullptr, {lamp.target_zone_6}},
     }};
 }
 
 engine::OpenTask Level_Screen_1::open_task() const {
-    return exam.open_task(steps(), exam.step == 1 ? cuff.button() : nullptr);
+    return framework::open_task(*this, steps(), exam.step,
+                                exam.step == 1 ? cuff.button() : nullptr);
 }
 
 Level_Screen_1::~Level_Screen_1() {
@@ -85,7 +86,7 @@ bool Level_Screen_1::on_touch_began(const engine::Touch& touch) {
     // lying where it was dropped is still in the hand. Once on, the cuff hides
     // at home and can still be picked there; a touch elsewhere in step 1 may
     // be on its button.
-    const int picked = exam.touched_step(steps());
+    const int picked = framework::touched_step(steps(), exam.step, exam.touch_point);
     if (picked == 1) exam.pick(cuff.bp_tool, 1);
     if (picked == 2) exam.pick(thermometer.thermometer_tool, 2);
     if (picked == 3) heart.pick(exam);

@@ -50,5 +50,5 @@ public:
 
 private:
     /// Step k's tool, probe and target in row k.
-    std::array<framework::examination::Step, 6> steps() const;
+    std::array<framework::Step, 6> steps() const;
 };

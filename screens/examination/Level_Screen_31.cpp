@@ -7,10 +7,10 @@
 using framework::kCentre;
 using framework::kPulse;
 using framework::kVisible;
+using framework::Step;
 using framework::examination::kReadingSeconds;
 using framework::examination::kTemperatureTick;
 using framework::examination::Spot;
-using framework::examination::Step;
 
 namespace {
 
@@ -82,19 +82,20 @@ bool Level_Screen_31::init() {
 
 std::array<Step, 6> Level_Screen_31::steps() const {
     return {{
-        {thermometer.thermometer_tool, nullptr, target_zone_1},
-        {stethoscope.stethoscope_tool, stethoscope.stethoscope_probe,
-         stethoscope.stethoscope_target},
-        {heart.heart_panel_tool, heart.ecg_probe, heart.target_zone_3},
-        {injection_tool, nullptr, target_zone_4},
-        {mask.oxygen_tool, nullptr, mask.target_zone_5},
-        {lamp.light_tool, nullptr, lamp.target_zone_6},
+        {thermometer.thermometer_tool, nullptr, {target_zone_1}},
+        {stethoscope.stethoscope_tool,
+         stethoscope.stethoscope_probe,
+         {stethoscope.stethoscope_target}},
+        {heart.heart_panel_tool, heart.ecg_probe, {heart.target_zone_3}},
+        {injection_tool, nullptr, {target_zone_4}},
+        {mask.oxygen_tool, nullptr, {mask.target_zone_5}},
+        {lamp.light_tool, nullptr, {lamp.target_zone_6}},
     }};
 }
 
 engine::OpenTask Level_Screen_31::open_task() const {
     const bool plunger = exam.step == 4 && injection_button_shown;
-    return exam.open_task(steps(), plunger ? injection_button : nullptr);
+    return framework::open_task(*this, steps(), exam.step, plunger ? injection_button : nullptr);
 }
 
 Level_Screen_31::~Level_Screen_31() {
@@ -115,7 +116,7 @@ bool Level_Screen_31::on_touch_began(const engine::Touch& touch) {
     // A touch that picks nothing leaves `held_tool` as it was: a tool left
     // lying where it was dropped is still in the hand. A touch off the
     // syringe in step 4 may be on its button.
-    const int picked = exam.touched_step(steps());
+    const int picked = framework::touched_step(steps(), exam.step, exam.touch_point);
     if (picked == 1) exam.pick(thermometer.thermometer_tool, 1);
     if (picked == 2) exam.pick(stethoscope.stethoscope_tool, 2);
     if (picked == 3) heart.pick(exam);

@@ -59,7 +59,7 @@ public:
 
 private:
     /// Step k's tool, probe and target in row k.
-    std::array<framework::examination::Step, 6> steps() const;
+    std::array<framework::Step, 6> steps() const;
     /// Step 4: the syringe snaps into place on every move that reaches its spot.
     void move_syringe();
     /// A touch down off the syringe in step 4; true when it pressed the plunger.

@@ -9,10 +9,10 @@ using framework::kCentre;
 using framework::kHidden;
 using framework::kPulse;
 using framework::kVisible;
+using framework::Step;
 using framework::examination::kReadingSeconds;
 using framework::examination::kTemperatureTick;
 using framework::examination::Spot;
-using framework::examination::Step;
 
 namespace {
 
@@ -76,17 +76,17 @@ bool Level_Screen_41::init() {
 
 std::array<Step, 6> Level_Screen_41::steps() const {
     return {{
-        {thermometer.thermometer_tool, nullptr, target_zone_1},
-        {torch_tool, torch_probe, torch_target},
-        {ear_drop_tool, ear_drop_probe, target_zone_3},
-        {drip.blood_pipe_tool, drip.blood_pipe, drip.target_zone_4},
-        {mask.oxygen_tool, nullptr, mask.target_zone_5},
-        {lamp.light_tool, nullptr, lamp.target_zone_6},
+        {thermometer.thermometer_tool, nullptr, {target_zone_1}},
+        {torch_tool, torch_probe, {torch_target}},
+        {ear_drop_tool, ear_drop_probe, {target_zone_3}},
+        {drip.blood_pipe_tool, drip.blood_pipe, {drip.target_zone_4}},
+        {mask.oxygen_tool, nullptr, {mask.target_zone_5}},
+        {lamp.light_tool, nullptr, {lamp.target_zone_6}},
     }};
 }
 
 engine::OpenTask Level_Screen_41::open_task() const {
-    return exam.open_task(steps(), nullptr);
+    return framework::open_task(*this, steps(), exam.step);
 }
 
 Level_Screen_41::~Level_Screen_41() {
@@ -104,7 +104,7 @@ bool Level_Screen_41::on_touch_began(const engine::Touch& touch) {
     exam.touch_point = framework::touch_location(this, touch);
     // A touch that picks nothing leaves `held_tool` as it was: the lamp left
     // lying where it was dropped is still in the hand.
-    const int picked = exam.touched_step(steps());
+    const int picked = framework::touched_step(steps(), exam.step, exam.touch_point);
     if (picked == 1) exam.pick(thermometer.thermometer_tool, 1);
     if (picked == 2) exam.pick(torch_tool, 2);
     if (picked == 3) exam.pick(ear_drop_tool, 3);

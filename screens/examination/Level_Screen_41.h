@@ -62,7 +62,7 @@ public:
 
 private:
     /// Step k's tool, probe and target in row k.
-    std::array<framework::examination::Step, 6> steps() const;
+    std::array<framework::Step, 6> steps() const;
     /// Step 2: only the probe ahead of the torch's glass looks.
     void move_torch();
     void drop_torch();

@@ -6,17 +6,8 @@
 #include "framework/pulse.h"
 #include "framework/scene_flow.h"
 #include "framework/screen.h"
-#include "framework/task_table.h"
 
 namespace {
-
-// The swab, the cutter and the two clamps, each worked on the marked line.
-const framework::TaskRow kTasks[] = {
-    {"spirit_tool", "", {"cut_line"}},
-    {"cutter_tool", "", {"cut_line"}},
-    {"scissors_tool_1", "", {"cut_line"}},
-    {"scissors_tool_2", "", {"cut_line"}},
-};
 
 const bool registered = framework::register_screen("Heart_Screen", &Heart_Screen::scene);
 
@@ -42,7 +33,7 @@ bool Heart_Screen::init() {
 }
 
 engine::OpenTask Heart_Screen::open_task() const {
-    return framework::open_task_of(kTasks, incision.step);
+    return framework::open_task(*this, incision.steps(), incision.step);
 }
 
 bool Heart_Screen::on_touch_began(const engine::Touch& touch) {

@@ -3,17 +3,8 @@
 #include "framework/feedback.h"
 #include "framework/scene_flow.h"
 #include "framework/screen.h"
-#include "framework/task_table.h"
 
 namespace {
-
-// The swab, the cutter and the two clamps, each worked on the marked line.
-const framework::TaskRow kTasks[] = {
-    {"spirit_tool", "", {"cut_line"}},
-    {"cutter_tool", "", {"cut_line"}},
-    {"scissors_tool_1", "", {"cut_line"}},
-    {"scissors_tool_2", "", {"cut_line"}},
-};
 
 const bool registered = framework::register_screen("Level_Screen_32", &Level_Screen_32::scene);
 
@@ -33,7 +24,7 @@ bool Level_Screen_32::init() {
 }
 
 engine::OpenTask Level_Screen_32::open_task() const {
-    return framework::open_task_of(kTasks, incision.step);
+    return framework::open_task(*this, incision.steps(), incision.step);
 }
 
 bool Level_Screen_32::on_touch_began(const engine::Touch& touch) {

@@ -114,7 +114,7 @@ bool Level_Screen_23::init() {
     return true;
 }
 
-std::vector<framework::TrayStep> Level_Screen_23::steps() const {
+std::vector<framework::Step> Level_Screen_23::steps() const {
     return {
         // The four points are touched by `tool_1` one drag each and then cut by the scissors.
         {tool_1, tool_1_tip, {target_dot.begin(), target_dot.end()}},
@@ -127,7 +127,7 @@ std::vector<framework::TrayStep> Level_Screen_23::steps() const {
 }
 
 engine::OpenTask Level_Screen_23::open_task() const {
-    return framework::tray_task(*this, steps(), step);
+    return framework::open_task(*this, steps(), step);
 }
 
 bool Level_Screen_23::on_touch_began(const engine::Touch& touch) {

@@ -82,7 +82,7 @@ public:
 
 private:
     /// The step table: the tool each step picks, its working point and its targets.
-    std::vector<framework::TrayStep> steps() const;
+    std::vector<framework::Step> steps() const;
     /// Puts tray tool k (the tool of step k) back on its home position.
     void go_home(int tool);
     /// `tool_1` has touched point k, the one due.

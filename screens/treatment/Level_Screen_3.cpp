@@ -66,7 +66,7 @@ bool Level_Screen_3::init() {
     return true;
 }
 
-std::vector<framework::TrayStep> Level_Screen_3::steps() const {
+std::vector<framework::Step> Level_Screen_3::steps() const {
     return {
         {endoscope.tool, endoscope.laser, {dirt_patch}},
         {tool_02_tray, tool_02_tip, {dirty_part.begin(), dirty_part.end()}},
@@ -76,7 +76,7 @@ std::vector<framework::TrayStep> Level_Screen_3::steps() const {
 }
 
 engine::OpenTask Level_Screen_3::open_task() const {
-    return framework::tray_task(*this, steps(), step);
+    return framework::open_task(*this, steps(), step);
 }
 
 bool Level_Screen_3::on_touch_began(const engine::Touch& touch) {

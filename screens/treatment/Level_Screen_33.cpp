@@ -88,7 +88,7 @@ bool Level_Screen_33::init() {
     return true;
 }
 
-std::vector<framework::TrayStep> Level_Screen_33::steps() const {
+std::vector<framework::Step> Level_Screen_33::steps() const {
     return {
         {endoscope.tool, endoscope.laser, {dirt}},
         {laser_tool, laser_tip, {bump_target.begin(), bump_target.end()}},
@@ -97,7 +97,7 @@ std::vector<framework::TrayStep> Level_Screen_33::steps() const {
 }
 
 engine::OpenTask Level_Screen_33::open_task() const {
-    return framework::tray_task(*this, steps(), step);
+    return framework::open_task(*this, steps(), step);
 }
 
 bool Level_Screen_33::on_touch_began(const engine::Touch& touch) {

@@ -74,7 +74,7 @@ public:
 
 private:
     /// The step table: the tool each step picks, its working point and its targets.
-    std::vector<framework::TrayStep> steps() const;
+    std::vector<framework::Step> steps() const;
     /// True when every bump has got as far as `state`.
     bool all_bumps(int state) const;
 };

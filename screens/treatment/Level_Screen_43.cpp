@@ -132,7 +132,7 @@ bool Level_Screen_43::init() {
     return true;
 }
 
-std::vector<framework::TrayStep> Level_Screen_43::steps() const {
+std::vector<framework::Step> Level_Screen_43::steps() const {
     return {
         {water_tool, water_tip, {water_target}},
         {tool_2, tool_2_tip, {dirt.begin(), dirt.end()}},
@@ -143,7 +143,7 @@ std::vector<framework::TrayStep> Level_Screen_43::steps() const {
 }
 
 engine::OpenTask Level_Screen_43::open_task() const {
-    return framework::tray_task(*this, steps(), step);
+    return framework::open_task(*this, steps(), step);
 }
 
 bool Level_Screen_43::on_touch_began(const engine::Touch& touch) {

@@ -94,7 +94,7 @@ public:
 
 private:
     /// The step table: the tool each step picks, its working point and its targets.
-    std::vector<framework::TrayStep> steps() const;
+    std::vector<framework::Step> steps() const;
     /// True when the first `count` target slots all hold `value`.
     bool slots_hold(int count, int value) const;
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/director.h"
+#include "engine/event_dispatcher.h"
 #include "engine/layer.h"
 #include "scenario.h"
 #include "sim/inspect.h"
@@ -68,7 +69,9 @@ TEST_P(OpenTask, FollowsTheStepAndNamesNodesOfTheScreen) {
         const engine::OpenTask task = screen->open_task();
         SCOPED_TRACE(std::string(path.scenario) + ":" + std::to_string(step.line));
         EXPECT_EQ(task.step, ints_of(*screen).at("step"));
-        EXPECT_FALSE(task.tool.empty());
+        // Nothing may be picked while the screen's touches are dropped.
+        const bool resting = engine::Director::instance().dispatcher().is_target_paused(screen);
+        EXPECT_EQ(task.tool.empty(), resting);
         EXPECT_FALSE(task.targets.empty());
         for (const std::string& name : {task.tool, task.probe}) {
             if (!name.empty()) {
