@@ -125,6 +125,7 @@ bool Cuff::press_button(Exam& e) {
 }
 
 void Cuff::show_reading(Exam& e) {
+    e.pause_input();
     e.overlay_back =
         e.add_sprite("overlay_back", "Blood-_presure_mitter_01.png", 635.59f, 596.86f, 0);
     // The column grows upward from its bottom edge, from nothing to full height.
@@ -137,6 +138,7 @@ void Cuff::show_reading(Exam& e) {
 }
 
 void Cuff::end_reading(Exam& e) {
+    e.end_reading();
     park_overlays(e);
     e.stop_loop();
     bp_tool->set_visible(true);
@@ -167,6 +169,7 @@ void Thermometer::drop(Exam& e) {
 }
 
 void Thermometer::show_reading(Exam& e, Spot label) {
+    e.pause_input();
     engine::RefPtr<engine::Label> text = engine::Label::create_with_ttf("0", "arial.ttf", 20);
     text->set_name("temperature_label");
     e.place(text.get(), label);
@@ -184,6 +187,7 @@ void Thermometer::count(int top) {
 }
 
 void Thermometer::end_reading(Exam& e) {
+    e.end_reading();
     e.park(temperature_label, 5000, 5000);
     e.stop_loop();
 }
@@ -229,12 +233,14 @@ void Stethoscope::drop(Exam& e) {
 }
 
 void Stethoscope::show_reading(Exam& e) {
+    e.pause_input();
     heartbeat_icon = e.add_sprite("heartbeat_icon", "Heart_Beat_Anima_01.png", 100, 680, 0);
     start_looping(beat_sound_id, beat_sound_playing, "heart beat sound.mp3");
     e.pulse(heartbeat_icon);
 }
 
 void Stethoscope::end_reading(Exam& e) {
+    e.end_reading();
     stop_beat();
     e.park(heartbeat_icon);
     heartbeat_icon->stop_all_actions();
@@ -278,6 +284,7 @@ void HeartPanel::drop(Exam& e) {
 }
 
 void HeartPanel::show_reading(Exam& e) {
+    e.pause_input();
     forget(e.overlay_back);
     forget(e.overlay_front);
     e.overlay_back = e.add_sprite("overlay_back", "Heart_View_Scener.png", 635.59f, 596.86f, 0);
@@ -288,6 +295,7 @@ void HeartPanel::show_reading(Exam& e) {
 }
 
 void HeartPanel::end_reading(Exam& e) {
+    e.end_reading();
     e.park(ecg_probe, 3500, 3500);
     park_overlays(e);
     e.park(ecg_view);

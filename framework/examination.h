@@ -5,7 +5,8 @@
 // panel, drip, oxygen mask, lamp) are ordinary classes the screen holds: each
 // creates its sprites as children of the screen, keeps them under their node
 // names, and says after a move whether it reached its target, so the screen
-// decides what follows.
+// decides what follows. A device's reading holds input off until its
+// end_reading, which first gives input back as `Exam::end_reading` does.
 #pragma once
 
 #include <span>

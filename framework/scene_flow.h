@@ -40,6 +40,8 @@ struct FlowRow {
 const FlowRow* flow_of(std::string_view screen_class);
 /// Fade change to the next screen of the chain.
 void go_forward(engine::Layer* from);
+/// The same change once `delay` has passed, as a timer of `from`.
+void go_forward_after(engine::Layer* from, float delay);
 /// Fade change one screen back along the chain.
 void go_back(engine::Layer* from);
 

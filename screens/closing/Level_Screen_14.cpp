@@ -16,7 +16,11 @@ engine::RefPtr<engine::Scene> Level_Screen_14::scene() {
 bool Level_Screen_14::init() {
     if (!Layer::init()) return false;
     closing.build(*this, framework::begin_level_screen(this));
-    closing.on_bandaged = [this] { next(); };
+    // Once the bandage is on, input goes off for good and the game goes on 2 s later.
+    closing.on_bandaged = [this] {
+        framework::pause_input(this);
+        framework::go_forward_after(this, 2.0f);
+    };
     framework::listen_for_touches(this);
     return true;
 }
@@ -45,14 +49,4 @@ void Level_Screen_14::on_key_released(int key) {
 
 void Level_Screen_14::visit_ints(const IntVisitor& visit) const {
     closing.visit_ints(visit);
-}
-
-void Level_Screen_14::next() {
-    // Nothing turns input on again: the screen is over.
-    framework::pause_input(this);
-    schedule_once(&Level_Screen_14::Next_Surgery, 2.0f);
-}
-
-void Level_Screen_14::Next_Surgery(float) {
-    framework::go_forward(this);
 }

@@ -19,10 +19,5 @@ public:
     void visit_ints(const IntVisitor& visit) const override;
     engine::OpenTask open_task() const override;
 
-    /// The bandage is on: arms the end of the screen, with input off for good.
-    void next();
-    /// Fades back to the patient list.
-    void Next_Surgery(float dt);
-
     framework::Closing closing;
 };

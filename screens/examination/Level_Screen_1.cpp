@@ -107,7 +107,7 @@ void Level_Screen_1::on_touch_moved(const engine::Touch& touch) {
     if (held == 3 && heart.move(exam)) Heart_Animation_Show();
     if (held == 4 && drip.move(exam)) mask.open(exam);
     if (held == 5 && mask.move(exam)) lamp.open(exam);
-    if (held == 6 && lamp.move(exam)) schedule_once(&Level_Screen_1::Heart_Surgery, 1.5f);
+    if (held == 6 && lamp.move(exam)) framework::go_forward_after(this, 1.5f);
 }
 
 void Level_Screen_1::on_touch_ended(const engine::Touch& touch) {
@@ -127,20 +127,17 @@ void Level_Screen_1::on_key_released(int key) {
 }
 
 void Level_Screen_1::BP_Animation_Show() {
-    exam.pause_input();
     cuff.show_reading(exam);
     schedule_once(&Level_Screen_1::BP_Animation_Hide, kReadingSeconds);
 }
 
 void Level_Screen_1::BP_Animation_Hide(float) {
-    exam.end_reading();
     cuff.end_reading(exam);
     exam.open_step(2, thermometer.thermometer_tool);
     exam.point_marker({397.98f, 614.83f});
 }
 
 void Level_Screen_1::TM_Animation_Show() {
-    exam.pause_input();
     thermometer.show_reading(exam, {490, 615});
     schedule(&Level_Screen_1::temp_plus, kTemperatureTick);
     schedule_once(&Level_Screen_1::TM_Animation_Hide, kReadingSeconds);
@@ -152,24 +149,17 @@ void Level_Screen_1::temp_plus(float) {
 }
 
 void Level_Screen_1::TM_Animation_Hide(float) {
-    exam.end_reading();
     thermometer.end_reading(exam);
     thermometer.return_home(exam);
     heart.open(exam);
 }
 
 void Level_Screen_1::Heart_Animation_Show() {
-    exam.pause_input();
     heart.show_reading(exam);
     schedule_once(&Level_Screen_1::Heart_Animation_Hide, kReadingSeconds);
 }
 
 void Level_Screen_1::Heart_Animation_Hide(float) {
-    exam.end_reading();
     heart.end_reading(exam);
     drip.open(exam);
-}
-
-void Level_Screen_1::Heart_Surgery(float) {
-    framework::go_forward(this);
 }

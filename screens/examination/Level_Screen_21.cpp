@@ -104,7 +104,7 @@ void Level_Screen_21::on_touch_moved(const engine::Touch& touch) {
     if (held == 3 && heart.move(exam)) Heart_Animation_Show();
     if (held == 4 && drip.move(exam)) mask.open(exam);
     if (held == 5 && mask.move(exam)) lamp.open(exam);
-    if (held == 6 && lamp.move(exam)) schedule_once(&Level_Screen_21::Heart_Surgery, 1.5f);
+    if (held == 6 && lamp.move(exam)) framework::go_forward_after(this, 1.5f);
 }
 
 void Level_Screen_21::on_touch_ended(const engine::Touch& touch) {
@@ -124,41 +124,31 @@ void Level_Screen_21::on_key_released(int key) {
 }
 
 void Level_Screen_21::BP_Animation_Show() {
-    exam.pause_input();
     cuff.show_reading(exam);
     schedule_once(&Level_Screen_21::BP_Animation_Hide, kReadingSeconds);
 }
 
 void Level_Screen_21::BP_Animation_Hide(float) {
-    exam.end_reading();
     cuff.end_reading(exam);
     stethoscope.open(exam);
 }
 
 void Level_Screen_21::TM_Animation_Show() {
-    exam.pause_input();
     stethoscope.show_reading(exam);
     schedule_once(&Level_Screen_21::TM_Animation_Hide, kReadingSeconds);
 }
 
 void Level_Screen_21::TM_Animation_Hide(float) {
-    exam.end_reading();
     stethoscope.end_reading(exam);
     heart.open(exam);
 }
 
 void Level_Screen_21::Heart_Animation_Show() {
-    exam.pause_input();
     heart.show_reading(exam);
     schedule_once(&Level_Screen_21::Heart_Animation_Hide, kReadingSeconds);
 }
 
 void Level_Screen_21::Heart_Animation_Hide(float) {
-    exam.end_reading();
     heart.end_reading(exam);
     drip.open(exam);
-}
-
-void Level_Screen_21::Heart_Surgery(float) {
-    framework::go_forward(this);
 }

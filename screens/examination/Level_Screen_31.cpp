@@ -141,7 +141,7 @@ void Level_Screen_31::on_touch_moved(const engine::Touch& touch) {
     if (held == 3 && heart.move(exam)) Heart_Animation_Show();
     if (held == 4) move_syringe();
     if (held == 5 && mask.move(exam)) lamp.open(exam);
-    if (held == 6 && lamp.move(exam)) schedule_once(&Level_Screen_31::Heart_Surgery, 1.5f);
+    if (held == 6 && lamp.move(exam)) framework::go_forward_after(this, 1.5f);
 }
 
 void Level_Screen_31::on_touch_ended(const engine::Touch& touch) {
@@ -185,7 +185,6 @@ bool Level_Screen_31::press_plunger() {
 }
 
 void Level_Screen_31::BP_Animation_Show() {
-    exam.pause_input();
     thermometer.show_reading(exam, {490, 615});
     schedule(&Level_Screen_31::temp_plus, kTemperatureTick);
     schedule_once(&Level_Screen_31::BP_Animation_Hide, kReadingSeconds);
@@ -197,32 +196,27 @@ void Level_Screen_31::temp_plus(float) {
 }
 
 void Level_Screen_31::BP_Animation_Hide(float) {
-    exam.end_reading();
     thermometer.end_reading(exam);
     thermometer.return_home(exam);
     stethoscope.open(exam);
 }
 
 void Level_Screen_31::TM_Animation_Show() {
-    exam.pause_input();
     stethoscope.show_reading(exam);
     schedule_once(&Level_Screen_31::TM_Animation_Hide, kReadingSeconds);
 }
 
 void Level_Screen_31::TM_Animation_Hide(float) {
-    exam.end_reading();
     stethoscope.end_reading(exam);
     heart.open(exam);
 }
 
 void Level_Screen_31::Heart_Animation_Show() {
-    exam.pause_input();
     heart.show_reading(exam);
     schedule_once(&Level_Screen_31::Heart_Animation_Hide, kReadingSeconds);
 }
 
 void Level_Screen_31::Heart_Animation_Hide(float) {
-    exam.end_reading();
     heart.end_reading(exam);
     exam.open_step(4, injection_tool);
     exam.point_marker(kSyringeMarker);
@@ -235,8 +229,4 @@ void Level_Screen_31::injection_hide(float) {
     exam.park(injection_button, 5000, 5000);
     mask.open(exam);
     exam.ParticalCleanStars();
-}
-
-void Level_Screen_31::Heart_Surgery(float) {
-    framework::go_forward(this);
 }

@@ -40,8 +40,6 @@ public:
     void Heart_Animation_Hide(float dt);
     /// The injection is given: the syringe is back in the tray and the mask is next.
     void injection_hide(float dt);
-    /// The lamp has shone on the eyes: on to the incision.
-    void Heart_Surgery(float dt);
 
     engine::Sprite* background = nullptr;
     engine::Sprite* body = nullptr;

@@ -127,7 +127,7 @@ void Level_Screen_41::on_touch_moved(const engine::Touch& touch) {
     if (held == 3) move_ear_drops();
     if (held == 4 && drip.move(exam)) mask.open(exam);
     if (held == 5 && mask.move(exam)) lamp.open(exam);
-    if (held == 6 && lamp.move(exam)) schedule_once(&Level_Screen_41::Heart_Surgery, 1.5f);
+    if (held == 6 && lamp.move(exam)) framework::go_forward_after(this, 1.5f);
 }
 
 void Level_Screen_41::on_touch_ended(const engine::Touch& touch) {
@@ -190,7 +190,6 @@ void Level_Screen_41::drop_ear_drops() {
 }
 
 void Level_Screen_41::BP_Animation_Show() {
-    exam.pause_input();
     thermometer.show_reading(exam, {488, 615});
     schedule(&Level_Screen_41::temp_plus, kTemperatureTick);
     schedule_once(&Level_Screen_41::BP_Animation_Hide, kReadingSeconds);
@@ -202,7 +201,6 @@ void Level_Screen_41::temp_plus(float) {
 }
 
 void Level_Screen_41::BP_Animation_Hide(float) {
-    exam.end_reading();
     thermometer.end_reading(exam);
     thermometer.return_home(exam);
     exam.open_step(2, torch_tool);
@@ -243,8 +241,4 @@ void Level_Screen_41::Heart_Animation_Hide(float) {
     ear_drop_tool->set_visible(true);
     ear_drop_placed->set_visible(false);
     drip.open(exam);
-}
-
-void Level_Screen_41::Heart_Surgery(float) {
-    framework::go_forward(this);
 }

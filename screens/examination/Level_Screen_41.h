@@ -38,8 +38,6 @@ public:
     void Heart_Animation_Show();
     /// The drops are in: the drip is next.
     void Heart_Animation_Hide(float dt);
-    /// The lamp has shone on the eyes: on to the ear's treatment.
-    void Heart_Surgery(float dt);
 
     engine::Sprite* background = nullptr;
     engine::Sprite* body = nullptr;

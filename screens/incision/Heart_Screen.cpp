@@ -72,9 +72,5 @@ void Heart_Screen::opened() {
     // Input stays off: the screen is over.
     framework::pause_input(this);
     framework::play_sound("Complete.mp3");
-    schedule_once(&Heart_Screen::Next_Surgery, 1.5f);
-}
-
-void Heart_Screen::Next_Surgery(float) {
-    framework::go_forward(this);
+    framework::go_forward_after(this, 1.5f);
 }

@@ -22,8 +22,6 @@ public:
     void back_method();
     /// The cut is open: input goes off for good and the stomach treatment follows.
     void opened();
-    /// Fades to the stomach treatment.
-    void Next_Surgery(float dt);
 
     framework::Design design;
     framework::Incision incision;

@@ -53,9 +53,5 @@ void Level_Screen_32::opened() {
     // Input stays off: the screen is over.
     framework::pause_input(this);
     framework::play_sound("Complete.mp3");
-    schedule_once(&Level_Screen_32::Next_Surgery, 1.5f);
-}
-
-void Level_Screen_32::Next_Surgery(float) {
-    framework::go_forward(this);
+    framework::go_forward_after(this, 1.5f);
 }

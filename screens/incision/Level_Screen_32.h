@@ -21,8 +21,6 @@ public:
 
     /// The cut is open: input goes off for good and the lung treatment follows.
     void opened();
-    /// Fades to the lung treatment.
-    void Next_Surgery(float dt);
 
     framework::Incision incision;
 };

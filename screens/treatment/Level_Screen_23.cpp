@@ -307,7 +307,7 @@ void Level_Screen_23::apply_cream(int spot) {
     design.park(marker_dot);
     ParticalCleanStars();
     framework::pause_input(this);
-    schedule_once(&L::next_screen, 2.0f);
+    framework::go_forward_after(this, 2.0f);
 }
 
 void Level_Screen_23::cream_1_method() {
@@ -361,10 +361,6 @@ void Level_Screen_23::cream_4_show(float) {
     held_tool = 0;
     cream_tube->set_rotation(0);
     cream_spot[3]->set_visible(true);
-}
-
-void Level_Screen_23::next_screen(float) {
-    framework::go_forward(this);
 }
 
 void Level_Screen_23::ParticalCleanStars() {

@@ -38,8 +38,6 @@ public:
     void cream_3_show(float dt);
     /// The last cream shows and the tube goes back to the tray for good.
     void cream_4_show(float dt);
-    /// Fades to the closing screen.
-    void next_screen(float dt);
     /// The completion stars, kept in `clean_stars`.
     void ParticalCleanStars();
 

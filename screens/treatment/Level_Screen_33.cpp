@@ -246,11 +246,7 @@ void Level_Screen_33::loop2(float) {
     lung_ok->run_action(engine::fade_in(1));
     framework::put_cream_tube_home(design, cream_tube, cream_tip);
     ParticalCleanStars();
-    schedule_once(&Level_Screen_33::next_screen, 3.0f);
-}
-
-void Level_Screen_33::next_screen(float) {
-    framework::go_forward(this);
+    framework::go_forward_after(this, 3.0f);
 }
 
 void Level_Screen_33::ParticalCleanStars() {

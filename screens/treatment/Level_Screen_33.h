@@ -37,8 +37,6 @@ public:
     void pimple_out(float dt);
     /// Input back after the rest that opens the cream step.
     void resume_touch(float dt);
-    /// Fades to the closing screen.
-    void next_screen(float dt);
     /// The completion stars, kept in `clean_stars`.
     void ParticalCleanStars();
 

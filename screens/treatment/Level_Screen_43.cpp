@@ -377,11 +377,7 @@ void Level_Screen_43::loop2(float) {
     framework::pause_input(this);
     framework::put_cream_tube_home(design, cream_tube, cream_tip);
     ParticalCleanStars();
-    schedule_once(&Level_Screen_43::next_screen, 3.0f);
-}
-
-void Level_Screen_43::next_screen(float) {
-    framework::go_forward(this);
+    framework::go_forward_after(this, 3.0f);
 }
 
 void Level_Screen_43::ParticalCleanStars() {

@@ -46,8 +46,6 @@ public:
     void tube_resume(float dt);
     /// Ends the screen once all seven cuts are creamed.
     void loop2(float dt);
-    /// Fades to the patient list.
-    void next_screen(float dt);
     /// The completion stars, kept in `clean_stars`.
     void ParticalCleanStars();
 
