@@ -43,10 +43,6 @@ void Level_Screen_24::on_touch_ended(const engine::Touch& touch) {
     closing.touch_up();
 }
 
-void Level_Screen_24::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
 void Level_Screen_24::visit_ints(const IntVisitor& visit) const {
     closing.visit_ints(visit);
 }

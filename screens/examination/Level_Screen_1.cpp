@@ -122,10 +122,6 @@ void Level_Screen_1::on_touch_ended(const engine::Touch& touch) {
     if (held == 5) mask.drop(exam);
 }
 
-void Level_Screen_1::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
 void Level_Screen_1::BP_Animation_Show() {
     cuff.show_reading(exam);
     schedule_once(&Level_Screen_1::BP_Animation_Hide, kReadingSeconds);

@@ -156,10 +156,6 @@ void Level_Screen_31::on_touch_ended(const engine::Touch& touch) {
     if (held == 5) mask.drop(exam);
 }
 
-void Level_Screen_31::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
 void Level_Screen_31::move_syringe() {
     // It follows the finger again on the next move; its button shows only while it is in place.
     exam.follow(injection_tool);

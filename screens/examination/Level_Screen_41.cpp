@@ -142,10 +142,6 @@ void Level_Screen_41::on_touch_ended(const engine::Touch& touch) {
     if (held == 5) mask.drop(exam);
 }
 
-void Level_Screen_41::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
 void Level_Screen_41::move_torch() {
     // The torch itself may cover the ear without a hit. At the ear the lit torch shows instead.
     exam.follow(torch_tool);

@@ -41,10 +41,6 @@ void Level_Screen_22::on_touch_ended(const engine::Touch& touch) {
     incision.touch_up();
 }
 
-void Level_Screen_22::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
 void Level_Screen_22::visit_ints(const IntVisitor& visit) const {
     incision.visit_ints(visit);
 }

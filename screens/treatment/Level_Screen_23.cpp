@@ -207,10 +207,6 @@ void Level_Screen_23::on_touch_ended(const engine::Touch& touch) {
     held_tool = 0;
 }
 
-void Level_Screen_23::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
 void Level_Screen_23::visit_ints(const IntVisitor& visit) const {
     framework::visit_int_fields(visit, {{"step", &step},
                                         {"held_tool", &held_tool},

@@ -35,6 +35,7 @@ const bool registered = framework::register_screen("Level_Screen_3", &Level_Scre
 
 bool Level_Screen_3::init() {
     if (!Layer::init()) return false;
+    // The back key leads to the examination, not to the incision before this screen.
     design = framework::begin_level_screen(this);
     step = 1;
     held_tool = 0;
@@ -146,11 +147,6 @@ void Level_Screen_3::on_touch_ended(const engine::Touch& touch) {
         coin_tool->set_position(design.at(650, 75));
         held_tool = 0;
     }
-}
-
-void Level_Screen_3::on_key_released(int key) {
-    // Back leads to the examination, not to the incision before this screen.
-    if (key == engine::kKeyBack) framework::go_back(this);
 }
 
 void Level_Screen_3::visit_ints(const IntVisitor& v) const {

@@ -188,10 +188,6 @@ void Level_Screen_33::on_touch_ended(const engine::Touch& touch) {
     }
 }
 
-void Level_Screen_33::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
 void Level_Screen_33::visit_ints(const IntVisitor& v) const {
     framework::visit_int_fields(v, {{"step", &step}, {"held_tool", &held_tool}});
     for (int i = 0; i < kBumps; ++i) {

@@ -21,7 +21,6 @@ public:
     bool on_touch_began(const engine::Touch& touch) override;
     void on_touch_moved(const engine::Touch& touch) override;
     void on_touch_ended(const engine::Touch& touch) override;
-    void on_key_released(int key) override;
     void visit_ints(const IntVisitor& v) const override;
     engine::OpenTask open_task() const override;
 

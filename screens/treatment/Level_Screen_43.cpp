@@ -266,10 +266,6 @@ void Level_Screen_43::on_touch_ended(const engine::Touch& touch) {
     held_tool = 0;
 }
 
-void Level_Screen_43::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
 void Level_Screen_43::visit_ints(const IntVisitor& visit) const {
     framework::visit_int_fields(visit, {{"step", &step}, {"held_tool", &held_tool}});
     for (std::size_t i = 0; i < target_state.size(); ++i) {
