@@ -5,22 +5,20 @@
 
 using framework::kCentre;
 using framework::kVisible;
+using framework::Step;
+using framework::examination::kReadingSeconds;
+using framework::examination::kTemperatureTick;
 using framework::examination::Spot;
 
 namespace {
 // Where the thermometer shows once it reached the lips.
 constexpr Spot kAtLips{455.88f, 611.84f};
+
+const bool registered = framework::register_screen("Level_Screen_1", &Level_Screen_1::scene);
 }  // namespace
-using framework::Step;
-using framework::examination::kReadingSeconds;
-using framework::examination::kTemperatureTick;
 
 engine::RefPtr<engine::Scene> Level_Screen_1::scene() {
     return framework::scene_of(new Level_Screen_1(), "Level_Screen_1");
-}
-
-namespace {
-const bool registered = framework::register_screen("Level_Screen_1", &Level_Screen_1::scene);
 }
 
 bool Level_Screen_1::init() {

@@ -25,14 +25,11 @@ constexpr Spot kSyringeInPlace{537.75f, 334.29f};
 constexpr Spot kSyringeButton{540, 260};
 constexpr float kInjectionSeconds = 1.5f;
 
+const bool registered = framework::register_screen("Level_Screen_31", &Level_Screen_31::scene);
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_31::scene() {
     return framework::scene_of(new Level_Screen_31(), "Level_Screen_31");
-}
-
-namespace {
-const bool registered = framework::register_screen("Level_Screen_31", &Level_Screen_31::scene);
 }
 
 bool Level_Screen_31::init() {

@@ -26,14 +26,11 @@ constexpr Spot kDropInEar{267.19f, 672.74f};
 constexpr float kTorchSeconds = 2;
 constexpr float kEarDropSeconds = 3;
 
+const bool registered = framework::register_screen("Level_Screen_41", &Level_Screen_41::scene);
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_41::scene() {
     return framework::scene_of(new Level_Screen_41(), "Level_Screen_41");
-}
-
-namespace {
-const bool registered = framework::register_screen("Level_Screen_41", &Level_Screen_41::scene);
 }
 
 bool Level_Screen_41::init() {

@@ -27,7 +27,12 @@ bool Heart_Screen::init() {
     };
     framework::build_layout(*this, design, back);
     incision.build_tray();
-    incision.on_opened = [this] { opened(); };
+    // Once the cut is open, input goes off for good and the stomach treatment follows.
+    incision.on_opened = [this] {
+        framework::pause_input(this);
+        framework::play_sound("Complete.mp3");
+        framework::go_forward_after(this, 1.5f);
+    };
     framework::listen_for_touches(this);
     return true;
 }
@@ -66,11 +71,4 @@ void Heart_Screen::back_method() {
     framework::play_sound("Button.mp3");
     back_button->run_action(framework::bounce(design.width_ratio, design.height_ratio, 1.2f));
     framework::go_back(this);
-}
-
-void Heart_Screen::opened() {
-    // Input stays off: the screen is over.
-    framework::pause_input(this);
-    framework::play_sound("Complete.mp3");
-    framework::go_forward_after(this, 1.5f);
 }

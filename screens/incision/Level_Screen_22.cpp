@@ -18,7 +18,12 @@ bool Level_Screen_22::init() {
     if (!Layer::init()) return false;
     incision.build_body(*this, framework::begin_level_screen(this));
     incision.build_tray();
-    incision.on_opened = [this] { opened(); };
+    // Once the cut is open, input goes off for good and the heart treatment follows.
+    incision.on_opened = [this] {
+        framework::pause_input(this);
+        framework::play_sound("Complete.mp3");
+        framework::go_forward_after(this, 1.5f);
+    };
     framework::listen_for_touches(this);
     return true;
 }
@@ -43,11 +48,4 @@ void Level_Screen_22::on_touch_ended(const engine::Touch& touch) {
 
 void Level_Screen_22::visit_ints(const IntVisitor& visit) const {
     incision.visit_ints(visit);
-}
-
-void Level_Screen_22::opened() {
-    // Input stays off: the screen is over.
-    framework::pause_input(this);
-    framework::play_sound("Complete.mp3");
-    framework::go_forward_after(this, 1.5f);
 }

@@ -17,8 +17,5 @@ public:
     void visit_ints(const IntVisitor& visit) const override;
     engine::OpenTask open_task() const override;
 
-    /// The cut is open: input goes off for good and the heart treatment follows.
-    void opened();
-
     framework::Incision incision;
 };

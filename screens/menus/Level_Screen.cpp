@@ -17,14 +17,11 @@ constexpr float kTop = 616.82782f, kBottom = 223.473923f;
 constexpr const char* kFirstScreens[] = {"Level_Screen_1", "Level_Screen_21", "Level_Screen_31",
                                          "Level_Screen_41"};
 
+const bool registered = framework::register_screen("Level_Screen", &Level_Screen::scene);
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen::scene() {
     return framework::scene_of(new Level_Screen(), "Level_Screen");
-}
-
-namespace {
-const bool registered = framework::register_screen("Level_Screen", &Level_Screen::scene);
 }
 
 bool Level_Screen::init() {

@@ -51,14 +51,11 @@ constexpr CreamSpot kCreams[L::kPoints] = {
 };
 constexpr float kCreamSeconds = 1.0f;
 
+const bool registered = framework::register_screen("Level_Screen_23", &Level_Screen_23::scene);
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_23::scene() {
     return framework::scene_of(new Level_Screen_23(), "Level_Screen_23");
-}
-
-namespace {
-const bool registered = framework::register_screen("Level_Screen_23", &Level_Screen_23::scene);
 }
 
 bool Level_Screen_23::init() {

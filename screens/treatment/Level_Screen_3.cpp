@@ -23,14 +23,11 @@ constexpr engine::Vec2 kDirtyParts[] = {
     {522, 570}, {505, 311}, {431, 360}, {338, 405}, {353, 300}, {260, 312}, {631, 560},
 };
 
+const bool registered = framework::register_screen("Level_Screen_3", &Level_Screen_3::scene);
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_3::scene() {
     return framework::scene_of(new Level_Screen_3(), "Level_Screen_3");
-}
-
-namespace {
-const bool registered = framework::register_screen("Level_Screen_3", &Level_Screen_3::scene);
 }
 
 bool Level_Screen_3::init() {

@@ -35,14 +35,11 @@ constexpr engine::Vec2 kBumpAt[Level_Screen_33::kBumps] = {
 constexpr int kBurst = 1;
 constexpr int kCreamed = 2;
 
+const bool registered = framework::register_screen("Level_Screen_33", &Level_Screen_33::scene);
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_33::scene() {
     return framework::scene_of(new Level_Screen_33(), "Level_Screen_33");
-}
-
-namespace {
-const bool registered = framework::register_screen("Level_Screen_33", &Level_Screen_33::scene);
 }
 
 bool Level_Screen_33::init() {

@@ -65,14 +65,11 @@ constexpr engine::Vec2 kBacteriaSecond[] = {
     {133.41f, 484.55f}, {453.46f, 474.06f}, {141.07f, 728.81f}, {206.05f, 548.45f}};
 constexpr float kBacteriaSeconds[] = {5, 4.5f, 6, 5.5f};  // one way
 
+const bool registered = framework::register_screen("Level_Screen_43", &Level_Screen_43::scene);
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_43::scene() {
     return framework::scene_of(new Level_Screen_43(), "Level_Screen_43");
-}
-
-namespace {
-const bool registered = framework::register_screen("Level_Screen_43", &Level_Screen_43::scene);
 }
 
 Level_Screen_43::~Level_Screen_43() {
