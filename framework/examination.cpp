@@ -168,7 +168,7 @@ void Thermometer::drop(Exam& e) {
     e.held_tool = 0;
 }
 
-void Thermometer::show_reading(Exam& e, Spot label) {
+void Thermometer::show_reading(Exam& e, Spot label, int top) {
     e.pause_input();
     engine::RefPtr<engine::Label> text = engine::Label::create_with_ttf("0", "arial.ttf", 20);
     text->set_name("temperature_label");
@@ -178,11 +178,14 @@ void Thermometer::show_reading(Exam& e, Spot label) {
     text->set_text_color({0, 0, 0});
     temperature_label = text.get();
     e.start_loop();
+    top_ = top;
+    e.screen().schedule(
+        engine::TimerKey::of(&Thermometer::tick), [this](float dt) { tick(dt); }, kTemperatureTick);
 }
 
-void Thermometer::count(int top) {
+void Thermometer::tick(float) {
     temperature += 1;
-    if (temperature > top - 1) temperature = top;
+    if (temperature > top_ - 1) temperature = top_;
     temperature_label->set_string(std::to_string(temperature));
 }
 
@@ -190,9 +193,6 @@ void Thermometer::end_reading(Exam& e) {
     e.end_reading();
     e.park(temperature_label, 5000, 5000);
     e.stop_loop();
-}
-
-void Thermometer::return_home(Exam& e) {
     thermometer_tool->set_visible(true);
     e.park(thermometer_placed);
     e.slide_home(thermometer_tool, home_);

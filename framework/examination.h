@@ -176,14 +176,12 @@ public:
     bool move(Exam& e, engine::Node* zone, Spot placed, engine::Node* marker);
     /// Touch up off the target: it slides home.
     void drop(Exam& e);
-    /// The count from "0" at `label`, black, with the looping sound.
-    void show_reading(Exam& e, Spot label);
-    /// One tick of the count, which stops at `top` and stays there.
-    void count(int top);
-    /// The reading is over: the count goes off screen, the sound stops.
+    /// The count from "0" at `label`, black, with the looping sound. It ticks
+    /// up to `top` and keeps ticking there, unseen once the reading is over.
+    void show_reading(Exam& e, Spot label, int top);
+    /// The reading is over: the count goes off screen, the sound stops, and the
+    /// thermometer comes back from where it was dropped to the tray.
     void end_reading(Exam& e);
-    /// It comes back from where it was dropped to the tray.
-    void return_home(Exam& e);
 
     engine::Sprite* thermometer_tool = nullptr;
     engine::Sprite* thermometer_placed = nullptr;
@@ -191,7 +189,11 @@ public:
     int temperature = 0;
 
 private:
+    /// One tick of the count.
+    void tick(float dt);
+
     Spot home_;
+    int top_ = 0;
 };
 
 /// The stethoscope. The tray tool stays home, hidden, while its picture hangs

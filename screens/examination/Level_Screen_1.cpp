@@ -7,7 +7,6 @@ using framework::kCentre;
 using framework::kVisible;
 using framework::Step;
 using framework::examination::kReadingSeconds;
-using framework::examination::kTemperatureTick;
 using framework::examination::Spot;
 
 namespace {
@@ -132,19 +131,12 @@ void Level_Screen_1::BP_Animation_Hide(float) {
 }
 
 void Level_Screen_1::TM_Animation_Show() {
-    thermometer.show_reading(exam, {490, 615});
-    schedule(&Level_Screen_1::temp_plus, kTemperatureTick);
+    thermometer.show_reading(exam, {490, 615}, 44);
     schedule_once(&Level_Screen_1::TM_Animation_Hide, kReadingSeconds);
-}
-
-void Level_Screen_1::temp_plus(float) {
-    // The count keeps ticking after the reading, unseen, and stays at 44.
-    thermometer.count(44);
 }
 
 void Level_Screen_1::TM_Animation_Hide(float) {
     thermometer.end_reading(exam);
-    thermometer.return_home(exam);
     heart.open(exam);
 }
 

@@ -30,8 +30,6 @@ public:
     void BP_Animation_Hide(float dt);
     /// The thermometer reached the lips: the temperature counts while input waits.
     void TM_Animation_Show();
-    /// One tick of the count.
-    void temp_plus(float dt);
     /// The temperature is taken: the heart scan is next.
     void TM_Animation_Hide(float dt);
     /// The probe reached the heart: the monitor shows the heart while input waits.

@@ -9,7 +9,6 @@ using framework::kPulse;
 using framework::kVisible;
 using framework::Step;
 using framework::examination::kReadingSeconds;
-using framework::examination::kTemperatureTick;
 using framework::examination::Spot;
 
 namespace {
@@ -178,19 +177,12 @@ bool Level_Screen_31::press_plunger() {
 }
 
 void Level_Screen_31::BP_Animation_Show() {
-    thermometer.show_reading(exam, {490, 615});
-    schedule(&Level_Screen_31::temp_plus, kTemperatureTick);
+    thermometer.show_reading(exam, {490, 615}, 43);
     schedule_once(&Level_Screen_31::BP_Animation_Hide, kReadingSeconds);
-}
-
-void Level_Screen_31::temp_plus(float) {
-    // The count keeps ticking after the reading, unseen, and stays at 43.
-    thermometer.count(43);
 }
 
 void Level_Screen_31::BP_Animation_Hide(float) {
     thermometer.end_reading(exam);
-    thermometer.return_home(exam);
     stethoscope.open(exam);
 }
 

@@ -25,8 +25,6 @@ public:
 
     /// The thermometer reached the lips: the temperature counts while input waits.
     void BP_Animation_Show();
-    /// One tick of the temperature count.
-    void temp_plus(float dt);
     /// The temperature is taken: the stethoscope is next.
     void BP_Animation_Hide(float dt);
     /// The stethoscope reached the heart: the heartbeat plays while input waits.

@@ -11,7 +11,6 @@ using framework::kPulse;
 using framework::kVisible;
 using framework::Step;
 using framework::examination::kReadingSeconds;
-using framework::examination::kTemperatureTick;
 using framework::examination::Spot;
 
 namespace {
@@ -183,19 +182,12 @@ void Level_Screen_41::drop_ear_drops() {
 }
 
 void Level_Screen_41::BP_Animation_Show() {
-    thermometer.show_reading(exam, {488, 615});
-    schedule(&Level_Screen_41::temp_plus, kTemperatureTick);
+    thermometer.show_reading(exam, {488, 615}, 45);
     schedule_once(&Level_Screen_41::BP_Animation_Hide, kReadingSeconds);
-}
-
-void Level_Screen_41::temp_plus(float) {
-    // The count keeps ticking after the reading, unseen, and stays at 45.
-    thermometer.count(45);
 }
 
 void Level_Screen_41::BP_Animation_Hide(float) {
     thermometer.end_reading(exam);
-    thermometer.return_home(exam);
     exam.open_step(2, torch_tool);
     exam.point_marker({266.19f, 673.73f});
 }

@@ -25,8 +25,6 @@ public:
 
     /// The thermometer reached the mouth: the temperature counts while input waits.
     void BP_Animation_Show();
-    /// One tick of the count.
-    void temp_plus(float dt);
     /// The temperature is taken: the torch is next.
     void BP_Animation_Hide(float dt);
     /// The torch reached the ear: a look of 2 s while input waits.
