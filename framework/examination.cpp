@@ -73,15 +73,16 @@ void Exam::end_reading() {
     lips->set_image(faces_.rest);
 }
 
-void Exam::point_marker(Spot spot) {
-    place(target_marker, spot);
-    pulse(target_marker);
-}
-
 void Exam::open_step(int number, engine::Node* tool) {
     step = number;
     held_tool = 0;
     pulse(tool);
+}
+
+void Exam::open_step(int number, engine::Node* tool, Spot marker) {
+    open_step(number, tool);
+    place(target_marker, marker);
+    pulse(target_marker);
 }
 
 void Cuff::add(Exam& e) {
@@ -207,8 +208,7 @@ void Stethoscope::add(Exam& e) {
 }
 
 void Stethoscope::open(Exam& e) {
-    e.open_step(2, stethoscope_tool);
-    e.point_marker(kStethoscopeMarker);
+    e.open_step(2, stethoscope_tool, kStethoscopeMarker);
 }
 
 bool Stethoscope::move(Exam& e) {
@@ -258,8 +258,7 @@ void HeartPanel::add(Exam& e) {
 }
 
 void HeartPanel::open(Exam& e) {
-    e.open_step(3, heart_panel_tool);
-    e.point_marker(kHeartScanMarker);
+    e.open_step(3, heart_panel_tool, kHeartScanMarker);
 }
 
 void HeartPanel::pick(Exam& e) {
@@ -312,8 +311,7 @@ void Drip::add(Exam& e) {
 }
 
 void Drip::open(Exam& e) {
-    e.open_step(4, blood_pipe_tool);
-    e.point_marker(kDripMarker);
+    e.open_step(4, blood_pipe_tool, kDripMarker);
 }
 
 bool Drip::move(Exam& e) {

@@ -104,10 +104,11 @@ public:
     void pause_input() { framework::pause_input(&screen_); }
     /// The end of a reading: input is back, the stars play and the lips are at rest.
     void end_reading();
-    /// Points `target_marker` at the next target with one more pulse; earlier pulses keep running.
-    void point_marker(Spot spot);
     /// Opens a step: nothing is held and its tool pulses.
     void open_step(int number, engine::Node* tool);
+    /// The same, and `target_marker` points at the step's target with one more
+    /// pulse; earlier pulses keep running.
+    void open_step(int number, engine::Node* tool, Spot marker);
     /// The looping "Pimple Burst.mp3" of the blood-pressure and temperature readings.
     void start_loop() { start_looping(loop_sound_id, loop_sound_playing, "Pimple Burst.mp3"); }
     void stop_loop() { stop_looping(loop_sound_id, loop_sound_playing); }

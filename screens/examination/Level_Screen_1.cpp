@@ -126,8 +126,7 @@ void Level_Screen_1::BP_Animation_Show() {
 
 void Level_Screen_1::BP_Animation_Hide(float) {
     cuff.end_reading(exam);
-    exam.open_step(2, thermometer.thermometer_tool);
-    exam.point_marker({397.98f, 614.83f});
+    exam.open_step(2, thermometer.thermometer_tool, {397.98f, 614.83f});
 }
 
 void Level_Screen_1::TM_Animation_Show() {

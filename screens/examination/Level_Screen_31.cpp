@@ -203,8 +203,7 @@ void Level_Screen_31::Heart_Animation_Show() {
 
 void Level_Screen_31::Heart_Animation_Hide(float) {
     heart.end_reading(exam);
-    exam.open_step(4, injection_tool);
-    exam.point_marker(kSyringeMarker);
+    exam.open_step(4, injection_tool, kSyringeMarker);
 }
 
 void Level_Screen_31::injection_hide(float) {

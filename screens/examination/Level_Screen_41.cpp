@@ -188,8 +188,7 @@ void Level_Screen_41::BP_Animation_Show() {
 
 void Level_Screen_41::BP_Animation_Hide(float) {
     thermometer.end_reading(exam);
-    exam.open_step(2, torch_tool);
-    exam.point_marker({266.19f, 673.73f});
+    exam.open_step(2, torch_tool, {266.19f, 673.73f});
 }
 
 void Level_Screen_41::TM_Animation_Show() {
@@ -203,8 +202,7 @@ void Level_Screen_41::TM_Animation_Hide(float) {
     torch_tool->set_visible(true);
     torch_lit->set_visible(false);
     exam.slide_home(torch_tool, kTorchHome);
-    exam.open_step(3, ear_drop_tool);
-    exam.point_marker({269.19f, 671.74f});
+    exam.open_step(3, ear_drop_tool, {269.19f, 671.74f});
 }
 
 void Level_Screen_41::Heart_Animation_Show() {
