@@ -57,6 +57,8 @@ class Exam {
 public:
     /// `faces` are the lips' two pictures on this patient.
     explicit Exam(engine::Layer& screen, Lips faces = kLips) : screen_(screen), faces_(faces) {}
+    /// Leaving during a reading must not leave "Pimple Burst.mp3" looping.
+    ~Exam() { stop_loop(); }
 
     /// Step 1 is open, nothing is held, in the screen's design space.
     void begin(const Design& d) {
@@ -201,6 +203,8 @@ private:
 /// below the finger; the probe 100 above the finger is what listens.
 class Stethoscope {
 public:
+    /// Leaving during the reading must not leave the heartbeat looping.
+    ~Stethoscope() { stop_beat(); }
     /// The tool in the tray and its picture, parked and hidden.
     void add(Exam& e);
     /// Step 2 is next, the marker on the heart.
@@ -214,7 +218,7 @@ public:
     void show_reading(Exam& e);
     /// The beat stops, the heart and the picture go, the tool shows again.
     void end_reading(Exam& e);
-    /// Leaving during the reading must not leave the heartbeat looping.
+    /// The heartbeat stops, if it is playing.
     void stop_beat() { stop_looping(beat_sound_id, beat_sound_playing); }
 
     engine::Sprite* stethoscope_probe = nullptr;

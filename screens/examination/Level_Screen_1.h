@@ -14,9 +14,6 @@ public:
     /// A new scene holding a new examination of patient 1.
     static engine::RefPtr<engine::Scene> scene();
 
-    /// Leaving during the blood-pressure or temperature reading must not leave "Pimple Burst.mp3"
-    /// looping.
-    ~Level_Screen_1() override;
     bool init() override;
     bool on_touch_began(const engine::Touch& touch) override;
     void on_touch_moved(const engine::Touch& touch) override;

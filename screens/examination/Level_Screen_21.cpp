@@ -67,11 +67,6 @@ engine::OpenTask Level_Screen_21::open_task() const {
                                 exam.step == 1 ? cuff.button() : nullptr);
 }
 
-Level_Screen_21::~Level_Screen_21() {
-    stethoscope.stop_beat();
-    exam.stop_loop();
-}
-
 void Level_Screen_21::visit_ints(const IntVisitor& v) const {
     framework::visit_int_fields(v, {{"step", &exam.step},
                                     {"held_tool", &exam.held_tool},

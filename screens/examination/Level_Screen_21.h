@@ -13,8 +13,6 @@ public:
     /// A new scene holding a new examination of patient 2.
     static engine::RefPtr<engine::Scene> scene();
 
-    /// Leaving during a reading must leave neither the heartbeat nor "Pimple Burst.mp3" looping.
-    ~Level_Screen_21() override;
     bool init() override;
     bool on_touch_began(const engine::Touch& touch) override;
     void on_touch_moved(const engine::Touch& touch) override;

@@ -94,11 +94,6 @@ engine::OpenTask Level_Screen_31::open_task() const {
     return framework::open_task(*this, steps(), exam.step, plunger ? injection_button : nullptr);
 }
 
-Level_Screen_31::~Level_Screen_31() {
-    exam.stop_loop();
-    stethoscope.stop_beat();
-}
-
 void Level_Screen_31::visit_ints(const IntVisitor& v) const {
     framework::visit_int_fields(v, {{"step", &exam.step},
                                     {"held_tool", &exam.held_tool},

@@ -14,8 +14,6 @@ public:
     /// A new scene holding a new examination of patient 3.
     static engine::RefPtr<engine::Scene> scene();
 
-    /// Leaving during a reading must leave neither the count's sound nor the heartbeat looping.
-    ~Level_Screen_31() override;
     bool init() override;
     bool on_touch_began(const engine::Touch& touch) override;
     void on_touch_moved(const engine::Touch& touch) override;

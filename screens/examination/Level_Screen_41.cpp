@@ -85,10 +85,6 @@ engine::OpenTask Level_Screen_41::open_task() const {
     return framework::open_task(*this, steps(), exam.step);
 }
 
-Level_Screen_41::~Level_Screen_41() {
-    exam.stop_loop();
-}
-
 void Level_Screen_41::visit_ints(const IntVisitor& v) const {
     framework::visit_int_fields(v, {{"step", &exam.step},
                                     {"held_tool", &exam.held_tool},
