@@ -4,9 +4,7 @@
 #include "framework/screen.h"
 
 namespace {
-
 const bool registered = framework::register_screen("Level_Screen_34", &Level_Screen_34::scene);
-
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_34::scene() {

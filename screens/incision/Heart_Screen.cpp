@@ -8,9 +8,7 @@
 #include "framework/screen.h"
 
 namespace {
-
 const bool registered = framework::register_screen("Heart_Screen", &Heart_Screen::scene);
-
 }  // namespace
 
 engine::RefPtr<engine::Scene> Heart_Screen::scene() {

@@ -5,9 +5,7 @@
 #include "framework/screen.h"
 
 namespace {
-
 const bool registered = framework::register_screen("Level_Screen_22", &Level_Screen_22::scene);
-
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_22::scene() {
