@@ -71,15 +71,23 @@ void Closing::build(engine::Layer& screen, const Design& design) {
     bandage_strip->set_scale_y(0);
 }
 
+std::vector<Step> Closing::steps() const {
+    return {{needle_tool,
+             nullptr,
+             {stitch_target_1, stitch_target_2, stitch_target_3, stitch_target_4}},
+            {bandage_roll, nullptr, {bandage_target}}};
+}
+
 void Closing::touch_down(engine::Vec2 point) {
-    if (step == 1 && contains(needle_tool, point)) {
+    const int picked = touched_step(steps(), step, point);
+    if (picked == 1) {
         // The hint pulse stops at whatever size it had reached.
         needle_tool->stop_all_actions();
         screen_->reorder_child(needle_tool, 25);
         play_sound("towel touch.mp3");
         held_tool = 1;
     }
-    if (step == 2 && contains(bandage_roll, point)) {
+    if (picked == 2) {
         // The roll makes no sound of its own.
         bandage_roll->stop_all_actions();
         screen_->reorder_child(bandage_roll, 25);

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/layer.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "framework/design.h"
+#include "framework/task_table.h"
 
 namespace framework {
 
@@ -22,6 +24,8 @@ public:
     /// Called once the bandage is on and the roll is back in the tray.
     std::function<void()> on_bandaged;
 
+    /// The needle through the four stitch points, top first, then the roll to the top of the wound.
+    std::vector<Step> steps() const;
     /// Touch down: the needle (step 1) or the roll (step 2), if under the point, is picked.
     void touch_down(engine::Vec2 point);
     /// A move: the needle stitches the point due next, or the roll reaching

@@ -73,35 +73,16 @@ void Exam::end_reading() {
     lips->set_image(faces_.rest);
 }
 
-void Exam::point_marker(Spot spot) {
-    place(target_marker, spot);
-    pulse(target_marker);
-}
-
 void Exam::open_step(int number, engine::Node* tool) {
     step = number;
     held_tool = 0;
     pulse(tool);
 }
 
-int Exam::touched_step(std::span<const Step> steps) const {
-    if (step < 1 || step > static_cast<int>(steps.size())) return 0;
-    return contains(steps[step - 1].tool, touch_point) ? step : 0;
-}
-
-engine::OpenTask Exam::open_task(std::span<const Step> steps, const engine::Sprite* button) const {
-    engine::OpenTask task;
-    task.step = step;
-    if (step < 1 || step > static_cast<int>(steps.size())) return task;
-    if (button) {
-        task.tool = button->name();
-        return task;
-    }
-    const Step& open = steps[step - 1];
-    task.tool = open.tool->name();
-    if (open.probe) task.probe = open.probe->name();
-    task.targets.push_back(open.target->name());
-    return task;
+void Exam::open_step(int number, engine::Node* tool, Spot marker) {
+    open_step(number, tool);
+    place(target_marker, marker);
+    pulse(target_marker);
 }
 
 void Cuff::add(Exam& e) {
@@ -145,6 +126,7 @@ bool Cuff::press_button(Exam& e) {
 }
 
 void Cuff::show_reading(Exam& e) {
+    e.pause_input();
     e.overlay_back =
         e.add_sprite("overlay_back", "Blood-_presure_mitter_01.png", 635.59f, 596.86f, 0);
     // The column grows upward from its bottom edge, from nothing to full height.
@@ -157,6 +139,7 @@ void Cuff::show_reading(Exam& e) {
 }
 
 void Cuff::end_reading(Exam& e) {
+    e.end_reading();
     park_overlays(e);
     e.stop_loop();
     bp_tool->set_visible(true);
@@ -186,7 +169,8 @@ void Thermometer::drop(Exam& e) {
     e.held_tool = 0;
 }
 
-void Thermometer::show_reading(Exam& e, Spot label) {
+void Thermometer::show_reading(Exam& e, Spot label, int top) {
+    e.pause_input();
     engine::RefPtr<engine::Label> text = engine::Label::create_with_ttf("0", "arial.ttf", 20);
     text->set_name("temperature_label");
     e.place(text.get(), label);
@@ -195,20 +179,21 @@ void Thermometer::show_reading(Exam& e, Spot label) {
     text->set_text_color({0, 0, 0});
     temperature_label = text.get();
     e.start_loop();
+    top_ = top;
+    e.screen().schedule(
+        engine::TimerKey::of(&Thermometer::tick), [this](float dt) { tick(dt); }, kTemperatureTick);
 }
 
-void Thermometer::count(int top) {
+void Thermometer::tick(float) {
     temperature += 1;
-    if (temperature > top - 1) temperature = top;
+    if (temperature > top_ - 1) temperature = top_;
     temperature_label->set_string(std::to_string(temperature));
 }
 
 void Thermometer::end_reading(Exam& e) {
+    e.end_reading();
     e.park(temperature_label, 5000, 5000);
     e.stop_loop();
-}
-
-void Thermometer::return_home(Exam& e) {
     thermometer_tool->set_visible(true);
     e.park(thermometer_placed);
     e.slide_home(thermometer_tool, home_);
@@ -223,8 +208,7 @@ void Stethoscope::add(Exam& e) {
 }
 
 void Stethoscope::open(Exam& e) {
-    e.open_step(2, stethoscope_tool);
-    e.point_marker(kStethoscopeMarker);
+    e.open_step(2, stethoscope_tool, kStethoscopeMarker);
 }
 
 bool Stethoscope::move(Exam& e) {
@@ -249,12 +233,14 @@ void Stethoscope::drop(Exam& e) {
 }
 
 void Stethoscope::show_reading(Exam& e) {
+    e.pause_input();
     heartbeat_icon = e.add_sprite("heartbeat_icon", "Heart_Beat_Anima_01.png", 100, 680, 0);
     start_looping(beat_sound_id, beat_sound_playing, "heart beat sound.mp3");
     e.pulse(heartbeat_icon);
 }
 
 void Stethoscope::end_reading(Exam& e) {
+    e.end_reading();
     stop_beat();
     e.park(heartbeat_icon);
     heartbeat_icon->stop_all_actions();
@@ -272,8 +258,7 @@ void HeartPanel::add(Exam& e) {
 }
 
 void HeartPanel::open(Exam& e) {
-    e.open_step(3, heart_panel_tool);
-    e.point_marker(kHeartScanMarker);
+    e.open_step(3, heart_panel_tool, kHeartScanMarker);
 }
 
 void HeartPanel::pick(Exam& e) {
@@ -298,6 +283,7 @@ void HeartPanel::drop(Exam& e) {
 }
 
 void HeartPanel::show_reading(Exam& e) {
+    e.pause_input();
     forget(e.overlay_back);
     forget(e.overlay_front);
     e.overlay_back = e.add_sprite("overlay_back", "Heart_View_Scener.png", 635.59f, 596.86f, 0);
@@ -308,6 +294,7 @@ void HeartPanel::show_reading(Exam& e) {
 }
 
 void HeartPanel::end_reading(Exam& e) {
+    e.end_reading();
     e.park(ecg_probe, 3500, 3500);
     park_overlays(e);
     e.park(ecg_view);
@@ -324,8 +311,7 @@ void Drip::add(Exam& e) {
 }
 
 void Drip::open(Exam& e) {
-    e.open_step(4, blood_pipe_tool);
-    e.point_marker(kDripMarker);
+    e.open_step(4, blood_pipe_tool, kDripMarker);
 }
 
 bool Drip::move(Exam& e) {

@@ -5,7 +5,8 @@
 // panel, drip, oxygen mask, lamp) are ordinary classes the screen holds: each
 // creates its sprites as children of the screen, keeps them under their node
 // names, and says after a move whether it reached its target, so the screen
-// decides what follows.
+// decides what follows. A device's reading holds input off until its
+// end_reading, which first gives input back as `Exam::end_reading` does.
 #pragma once
 
 #include <span>
@@ -18,6 +19,7 @@
 #include "framework/layout.h"
 #include "framework/pulse.h"
 #include "framework/screen.h"
+#include "framework/task_table.h"
 
 namespace framework::examination {
 
@@ -45,15 +47,6 @@ inline constexpr int kRaisedZ = 500;
 inline constexpr Spot kDripMarker{561.71f, 301.35f};
 inline constexpr Spot kOxygenMarker{364.03f, 625.81f};
 
-/// One row of an examination's task table, step k in row k: the tool a touch
-/// down picks, the probe whose box is tested (null: the tool's own) and the
-/// target it must meet.
-struct Step {
-    const engine::Sprite* tool;
-    const engine::Sprite* probe;
-    const engine::Sprite* target;
-};
-
 /// "MakeUp_Items.mp3": a tool has touched the patient.
 void contact_sound();
 /// The eyes blink from now to the end of the screen.
@@ -64,6 +57,8 @@ class Exam {
 public:
     /// `faces` are the lips' two pictures on this patient.
     explicit Exam(engine::Layer& screen, Lips faces = kLips) : screen_(screen), faces_(faces) {}
+    /// Leaving during a reading must not leave "Pimple Burst.mp3" looping.
+    ~Exam() { stop_loop(); }
 
     /// Step 1 is open, nothing is held, in the screen's design space.
     void begin(const Design& d) {
@@ -111,18 +106,14 @@ public:
     void pause_input() { framework::pause_input(&screen_); }
     /// The end of a reading: input is back, the stars play and the lips are at rest.
     void end_reading();
-    /// Points `target_marker` at the next target with one more pulse; earlier pulses keep running.
-    void point_marker(Spot spot);
     /// Opens a step: nothing is held and its tool pulses.
     void open_step(int number, engine::Node* tool);
+    /// The same, and `target_marker` points at the step's target with one more
+    /// pulse; earlier pulses keep running.
+    void open_step(int number, engine::Node* tool, Spot marker);
     /// The looping "Pimple Burst.mp3" of the blood-pressure and temperature readings.
     void start_loop() { start_looping(loop_sound_id, loop_sound_playing, "Pimple Burst.mp3"); }
     void stop_loop() { stop_looping(loop_sound_id, loop_sound_playing); }
-
-    /// The open step when the touch is on its tool, else 0.
-    int touched_step(std::span<const Step> steps) const;
-    /// The open step by node names; `button`, when given, is to be tapped instead of a drag.
-    engine::OpenTask open_task(std::span<const Step> steps, const engine::Sprite* button) const;
 
     Design design;
     engine::Vec2 touch_point;
@@ -188,14 +179,12 @@ public:
     bool move(Exam& e, engine::Node* zone, Spot placed, engine::Node* marker);
     /// Touch up off the target: it slides home.
     void drop(Exam& e);
-    /// The count from "0" at `label`, black, with the looping sound.
-    void show_reading(Exam& e, Spot label);
-    /// One tick of the count, which stops at `top` and stays there.
-    void count(int top);
-    /// The reading is over: the count goes off screen, the sound stops.
+    /// The count from "0" at `label`, black, with the looping sound. It ticks
+    /// up to `top` and keeps ticking there, unseen once the reading is over.
+    void show_reading(Exam& e, Spot label, int top);
+    /// The reading is over: the count goes off screen, the sound stops, and the
+    /// thermometer comes back from where it was dropped to the tray.
     void end_reading(Exam& e);
-    /// It comes back from where it was dropped to the tray.
-    void return_home(Exam& e);
 
     engine::Sprite* thermometer_tool = nullptr;
     engine::Sprite* thermometer_placed = nullptr;
@@ -203,13 +192,19 @@ public:
     int temperature = 0;
 
 private:
+    /// One tick of the count.
+    void tick(float dt);
+
     Spot home_;
+    int top_ = 0;
 };
 
 /// The stethoscope. The tray tool stays home, hidden, while its picture hangs
 /// below the finger; the probe 100 above the finger is what listens.
 class Stethoscope {
 public:
+    /// Leaving during the reading must not leave the heartbeat looping.
+    ~Stethoscope() { stop_beat(); }
     /// The tool in the tray and its picture, parked and hidden.
     void add(Exam& e);
     /// Step 2 is next, the marker on the heart.
@@ -223,7 +218,7 @@ public:
     void show_reading(Exam& e);
     /// The beat stops, the heart and the picture go, the tool shows again.
     void end_reading(Exam& e);
-    /// Leaving during the reading must not leave the heartbeat looping.
+    /// The heartbeat stops, if it is playing.
     void stop_beat() { stop_looping(beat_sound_id, beat_sound_playing); }
 
     engine::Sprite* stethoscope_probe = nullptr;

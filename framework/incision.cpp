@@ -53,14 +53,15 @@ void Incision::build_tray() {
 }
 
 void Incision::touch_down(engine::Vec2 point) {
-    engine::Sprite* sprite = tool(step);
-    if (!sprite || !contains(sprite, point)) return;
-    // The hint pulse stops at whatever size it had reached, and the tool stays
-    // above the others for the rest of the screen.
-    sprite->stop_all_actions();
-    screen_->reorder_child(sprite, 10);
-    held_tool = step;
-    button_sound();
+    // The picked tool stays above the others for the rest of the screen.
+    pick_tray_tool(*screen_, steps(), step, point, held_tool);
+}
+
+std::vector<Step> Incision::steps() const {
+    return {{spirit_tool, nullptr, {cut_line}},
+            {cutter_tool, nullptr, {cut_line}},
+            {scissors_tool_1, nullptr, {cut_line}},
+            {scissors_tool_2, nullptr, {cut_line}}};
 }
 
 void Incision::touch_move(engine::Vec2 point) {

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/layer.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "framework/design.h"
+#include "framework/task_table.h"
 
 namespace framework {
 
@@ -28,6 +30,8 @@ public:
 
     /// Touch down: the open step's tool, if under the point, is picked and held as its step.
     void touch_down(engine::Vec2 point);
+    /// Step k picks tool k and works it on the marked line.
+    std::vector<Step> steps() const;
     /// A move: the held tool follows and works on the line (also once it is cut and hidden).
     void touch_move(engine::Vec2 point);
     /// Touch up: the held tool goes home, a clamp already set hidden.

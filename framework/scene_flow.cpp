@@ -83,6 +83,18 @@ void go_forward(engine::Layer* from) {
     if (row && row->forward) fade_change(from, row->forward);
 }
 
+namespace {
+// The key of the forward timer, the same on every screen.
+struct Forward {
+    void after(float) {}
+};
+}  // namespace
+
+void go_forward_after(engine::Layer* from, float delay) {
+    from->schedule_once(
+        engine::TimerKey::of(&Forward::after), [from](float) { go_forward(from); }, delay);
+}
+
 void go_back(engine::Layer* from) {
     const FlowRow* row = flow_of(from->class_name());
     if (row && row->back) fade_change(from, row->back);

@@ -46,6 +46,8 @@ std::vector<std::string> flow_screens();
 std::vector<std::string> chain_starts();
 /// Fade change to the next screen of the chain.
 void go_forward(engine::Layer* from);
+/// The same change once `delay` has passed, as a timer of `from`.
+void go_forward_after(engine::Layer* from, float delay);
 /// Fade change one screen back along the chain.
 void go_back(engine::Layer* from);
 

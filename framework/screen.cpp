@@ -1,5 +1,8 @@
 #include "framework/screen.h"
 
+#include "engine/event_dispatcher.h"
+#include "framework/scene_flow.h"
+
 namespace framework {
 
 engine::RefPtr<engine::Layer> create_screen(engine::RefPtr<engine::Layer> screen,
@@ -24,11 +27,12 @@ engine::RefPtr<engine::Scene> scene_of(engine::RefPtr<engine::Layer> screen,
 }
 
 Design begin_level_screen(engine::Layer* screen, bool back_key) {
-    if (back_key) listen_for_keys(screen);
+    if (back_key) go_back_on_back_key(screen);
     return Design::of_view();
 }
 
-void visit_int_fields(const engine::Layer::IntVisitor& visit, std::initializer_list<IntField> fields) {
+void visit_int_fields(const engine::Layer::IntVisitor& visit,
+                      std::initializer_list<IntField> fields) {
     for (const IntField& f : fields) visit(f.name, *f.value);
 }
 
@@ -40,6 +44,14 @@ void visit_numbered_int(const engine::Layer::IntVisitor& visit, const char* patt
 void listen_for_keys(engine::Layer* screen) {
     auto listener = engine::KeyListener::create();
     listener->on_key_released = [screen](int key) { screen->on_key_released(key); };
+    engine::Director::instance().dispatcher().add_listener(listener, screen);
+}
+
+void go_back_on_back_key(engine::Layer* screen) {
+    auto listener = engine::KeyListener::create();
+    listener->on_key_released = [screen](int key) {
+        if (key == engine::kKeyBack) go_back(screen);
+    };
     engine::Director::instance().dispatcher().add_listener(listener, screen);
 }
 

@@ -28,8 +28,8 @@ engine::RefPtr<engine::Scene> scene_of(engine::RefPtr<engine::Layer> screen,
                                        std::string_view screen_class);
 
 /// The common start of a level screen's construction after the layer's own
-/// init: the back-key listener (unless the screen has none); returns the
-/// screen's design space.
+/// init: the back key leads one screen back along the chain (unless the
+/// screen has no back key); returns the screen's design space.
 Design begin_level_screen(engine::Layer* screen, bool back_key = true);
 
 /// One int member of a screen, by its name, for the simulator's `state`.
@@ -38,7 +38,8 @@ struct IntField {
     const int* value;
 };
 /// Hands each listed int member to the visitor, in order.
-void visit_int_fields(const engine::Layer::IntVisitor& visit, std::initializer_list<IntField> fields);
+void visit_int_fields(const engine::Layer::IntVisitor& visit,
+                      std::initializer_list<IntField> fields);
 /// Hands one member of a numbered family to the visitor, named by a printf
 /// pattern and its number from 1 ("bump_state_%d": `bump_state_1`, ...).
 void visit_numbered_int(const engine::Layer::IntVisitor& visit, const char* pattern, int number,
@@ -46,6 +47,8 @@ void visit_numbered_int(const engine::Layer::IntVisitor& visit, const char* patt
 
 /// Registers a key listener that hands key releases to the screen's handler.
 void listen_for_keys(engine::Layer* screen);
+/// Registers a key listener on the screen by which the back key leads one screen back.
+void go_back_on_back_key(engine::Layer* screen);
 /// Registers a single-touch, non-swallowing listener bound to the screen's handlers.
 void listen_for_touches(engine::Layer* screen);
 

@@ -7,30 +7,6 @@
 
 namespace framework {
 
-void pick_tray_tool(engine::Node& screen, std::span<const TrayStep> steps, int step,
-                    engine::Vec2 touch, int& held_tool, int z) {
-    if (step < 1 || step > static_cast<int>(steps.size())) return;
-    engine::Node* tool = steps[step - 1].tool;
-    if (!contains(tool, touch)) return;
-    button_sound();
-    tool->stop_all_actions();
-    screen.reorder_child(tool, z);
-    held_tool = step;
-}
-
-engine::OpenTask tray_task(const engine::Layer& screen, std::span<const TrayStep> steps, int step) {
-    engine::OpenTask task;
-    task.step = step;
-    if (step < 1 || step > static_cast<int>(steps.size())) return task;
-    const TrayStep& row = steps[step - 1];
-    for (const engine::Node* target : row.targets) task.targets.push_back(target->name());
-    // Nothing can be picked while the screen rests: its touches are dropped.
-    if (engine::Director::instance().dispatcher().is_target_paused(&screen)) return task;
-    task.tool = row.tool->name();
-    if (row.probe) task.probe = row.probe->name();
-    return task;
-}
-
 void add_family(engine::Node& screen, const Design& design, std::span<engine::Sprite*> members,
                 std::span<const engine::Vec2> points, const char* name, const char* image, int z,
                 unsigned flags, float scale) {

@@ -1,8 +1,7 @@
-// What the treatment screens share: the tray worked from a screen's step
-// table, tools that work through stand-ins (a tray picture that hides while a
-// longer held picture follows the finger), particle effects used as working
-// points, numbered families of sprites, the endoscope whose laser fades a
-// patch of dirt, and the cream tube that takes one pick-up a spot.
+// What the treatment screens share: tools that work through stand-ins (a
+// tray picture that hides while a longer held picture follows the finger),
+// particle effects used as working points, numbered families of sprites, the endoscope whose laser
+// fades a patch of dirt, and the cream tube that takes one pick-up a spot.
 #pragma once
 
 #include <cstddef>
@@ -18,27 +17,9 @@
 #include "framework/layout.h"
 #include "framework/pulse.h"
 #include "framework/screen.h"
+#include "framework/task_table.h"
 
 namespace framework {
-
-/// One row of a screen's step table: step k picks `tool` from the tray, held
-/// as k; `probe` is the working point tested against the targets, null when
-/// it is the tool's own box; `targets` in the order they are worked.
-struct TrayStep {
-    engine::Node* tool;
-    engine::Node* probe = nullptr;
-    std::vector<const engine::Node*> targets;
-};
-
-/// Touch down on the tray: when the open step's tool contains the touch it is
-/// picked with the button sound, its hint pulse stopping at whatever size it
-/// had reached, raised to z and held as the step's number.
-void pick_tray_tool(engine::Node& screen, std::span<const TrayStep> steps, int step,
-                    engine::Vec2 touch, int& held_tool, int z = 10);
-
-/// The open step by node names. No tool while the screen's input rests (its
-/// touches are dropped) or once the steps are over.
-engine::OpenTask tray_task(const engine::Layer& screen, std::span<const TrayStep> steps, int step);
 
 /// Creates a numbered family on the screen, member 1 first, each named and
 /// drawn by its number ("dirt_%d", "l4_tool2_dirty_%d.png") at its design

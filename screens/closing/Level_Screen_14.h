@@ -14,15 +14,8 @@ public:
     bool on_touch_began(const engine::Touch& touch) override;
     void on_touch_moved(const engine::Touch& touch) override;
     void on_touch_ended(const engine::Touch& touch) override;
-    /// The back key leads back to the stomach treatment.
-    void on_key_released(int key) override;
     void visit_ints(const IntVisitor& visit) const override;
     engine::OpenTask open_task() const override;
-
-    /// The bandage is on: arms the end of the screen, with input off for good.
-    void next();
-    /// Fades back to the patient list.
-    void Next_Surgery(float dt);
 
     framework::Closing closing;
 };

@@ -2,20 +2,9 @@
 
 #include "framework/scene_flow.h"
 #include "framework/screen.h"
-#include "framework/task_table.h"
 
 namespace {
-
-// The needle through the four stitch points, top first, then the roll to the top of the wound.
-const framework::TaskRow kTasks[] = {
-    {"needle_tool",
-     "",
-     {"stitch_target_1", "stitch_target_2", "stitch_target_3", "stitch_target_4"}},
-    {"bandage_roll", "", {"bandage_target"}},
-};
-
 const bool registered = framework::register_screen("Level_Screen_24", &Level_Screen_24::scene);
-
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_24::scene() {
@@ -25,13 +14,17 @@ engine::RefPtr<engine::Scene> Level_Screen_24::scene() {
 bool Level_Screen_24::init() {
     if (!Layer::init()) return false;
     closing.build(*this, framework::begin_level_screen(this));
-    closing.on_bandaged = [this] { next(); };
+    // Once the bandage is on, input goes off for good and the game goes on 2 s later.
+    closing.on_bandaged = [this] {
+        framework::pause_input(this);
+        framework::go_forward_after(this, 2.0f);
+    };
     framework::listen_for_touches(this);
     return true;
 }
 
 engine::OpenTask Level_Screen_24::open_task() const {
-    return framework::open_task_of(kTasks, closing.step);
+    return framework::open_task(*this, closing.steps(), closing.step);
 }
 
 bool Level_Screen_24::on_touch_began(const engine::Touch& touch) {
@@ -48,20 +41,6 @@ void Level_Screen_24::on_touch_ended(const engine::Touch& touch) {
     closing.touch_up();
 }
 
-void Level_Screen_24::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
 void Level_Screen_24::visit_ints(const IntVisitor& visit) const {
     closing.visit_ints(visit);
-}
-
-void Level_Screen_24::next() {
-    // Nothing turns input on again: the screen is over.
-    framework::pause_input(this);
-    schedule_once(&Level_Screen_24::Next_Surgery, 2.0f);
-}
-
-void Level_Screen_24::Next_Surgery(float) {
-    framework::go_forward(this);
 }

@@ -5,22 +5,19 @@
 
 using framework::kCentre;
 using framework::kVisible;
+using framework::Step;
+using framework::examination::kReadingSeconds;
 using framework::examination::Spot;
 
 namespace {
 // Where the thermometer shows once it reached the lips.
 constexpr Spot kAtLips{455.88f, 611.84f};
+
+const bool registered = framework::register_screen("Level_Screen_1", &Level_Screen_1::scene);
 }  // namespace
-using framework::examination::kReadingSeconds;
-using framework::examination::kTemperatureTick;
-using framework::examination::Step;
 
 engine::RefPtr<engine::Scene> Level_Screen_1::scene() {
     return framework::scene_of(new Level_Screen_1(), "Level_Screen_1");
-}
-
-namespace {
-const bool registered = framework::register_screen("Level_Screen_1", &Level_Screen_1::scene);
 }
 
 bool Level_Screen_1::init() {
@@ -55,21 +52,18 @@ bool Level_Screen_1::init() {
 
 std::array<Step, 6> Level_Screen_1::steps() const {
     return {{
-        {cuff.bp_tool, nullptr, cuff.target_zone_1},
-        {thermometer.thermometer_tool, nullptr, target_zone_2},
-        {heart.heart_panel_tool, heart.ecg_probe, heart.target_zone_3},
-        {drip.blood_pipe_tool, drip.blood_pipe, drip.target_zone_4},
-        {mask.oxygen_tool, nullptr, mask.target_zone_5},
-        {lamp.light_tool, nullptr, lamp.target_zone_6},
+        {cuff.bp_tool, nullptr, {cuff.target_zone_1}},
+        {thermometer.thermometer_tool, nullptr, {target_zone_2}},
+        {heart.heart_panel_tool, heart.ecg_probe, {heart.target_zone_3}},
+        {drip.blood_pipe_tool, drip.blood_pipe, {drip.target_zone_4}},
+        {mask.oxygen_tool, nullptr, {mask.target_zone_5}},
+        {lamp.light_tool, nullptr, {lamp.target_zone_6}},
     }};
 }
 
 engine::OpenTask Level_Screen_1::open_task() const {
-    return exam.open_task(steps(), exam.step == 1 ? cuff.button() : nullptr);
-}
-
-Level_Screen_1::~Level_Screen_1() {
-    exam.stop_loop();
+    return framework::open_task(*this, steps(), exam.step,
+                                exam.step == 1 ? cuff.button() : nullptr);
 }
 
 void Level_Screen_1::visit_ints(const IntVisitor& v) const {
@@ -85,7 +79,7 @@ bool Level_Screen_1::on_touch_began(const engine::Touch& touch) {
     // lying where it was dropped is still in the hand. Once on, the cuff hides
     // at home and can still be picked there; a touch elsewhere in step 1 may
     // be on its button.
-    const int picked = exam.touched_step(steps());
+    const int picked = framework::touched_step(steps(), exam.step, exam.touch_point);
     if (picked == 1) exam.pick(cuff.bp_tool, 1);
     if (picked == 2) exam.pick(thermometer.thermometer_tool, 2);
     if (picked == 3) heart.pick(exam);
@@ -106,7 +100,7 @@ void Level_Screen_1::on_touch_moved(const engine::Touch& touch) {
     if (held == 3 && heart.move(exam)) Heart_Animation_Show();
     if (held == 4 && drip.move(exam)) mask.open(exam);
     if (held == 5 && mask.move(exam)) lamp.open(exam);
-    if (held == 6 && lamp.move(exam)) schedule_once(&Level_Screen_1::Heart_Surgery, 1.5f);
+    if (held == 6 && lamp.move(exam)) framework::go_forward_after(this, 1.5f);
 }
 
 void Level_Screen_1::on_touch_ended(const engine::Touch& touch) {
@@ -121,54 +115,32 @@ void Level_Screen_1::on_touch_ended(const engine::Touch& touch) {
     if (held == 5) mask.drop(exam);
 }
 
-void Level_Screen_1::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
 void Level_Screen_1::BP_Animation_Show() {
-    exam.pause_input();
     cuff.show_reading(exam);
     schedule_once(&Level_Screen_1::BP_Animation_Hide, kReadingSeconds);
 }
 
 void Level_Screen_1::BP_Animation_Hide(float) {
-    exam.end_reading();
     cuff.end_reading(exam);
-    exam.open_step(2, thermometer.thermometer_tool);
-    exam.point_marker({397.98f, 614.83f});
+    exam.open_step(2, thermometer.thermometer_tool, {397.98f, 614.83f});
 }
 
 void Level_Screen_1::TM_Animation_Show() {
-    exam.pause_input();
-    thermometer.show_reading(exam, {490, 615});
-    schedule(&Level_Screen_1::temp_plus, kTemperatureTick);
+    thermometer.show_reading(exam, {490, 615}, 44);
     schedule_once(&Level_Screen_1::TM_Animation_Hide, kReadingSeconds);
 }
 
-void Level_Screen_1::temp_plus(float) {
-    // The count keeps ticking after the reading, unseen, and stays at 44.
-    thermometer.count(44);
-}
-
 void Level_Screen_1::TM_Animation_Hide(float) {
-    exam.end_reading();
     thermometer.end_reading(exam);
-    thermometer.return_home(exam);
     heart.open(exam);
 }
 
 void Level_Screen_1::Heart_Animation_Show() {
-    exam.pause_input();
     heart.show_reading(exam);
     schedule_once(&Level_Screen_1::Heart_Animation_Hide, kReadingSeconds);
 }
 
 void Level_Screen_1::Heart_Animation_Hide(float) {
-    exam.end_reading();
     heart.end_reading(exam);
     drip.open(exam);
-}
-
-void Level_Screen_1::Heart_Surgery(float) {
-    framework::go_forward(this);
 }

@@ -14,14 +14,10 @@ public:
     /// A new scene holding a new examination of patient 1.
     static engine::RefPtr<engine::Scene> scene();
 
-    /// Leaving during the blood-pressure or temperature reading must not leave "Pimple Burst.mp3"
-    /// looping.
-    ~Level_Screen_1() override;
     bool init() override;
     bool on_touch_began(const engine::Touch& touch) override;
     void on_touch_moved(const engine::Touch& touch) override;
     void on_touch_ended(const engine::Touch& touch) override;
-    void on_key_released(int key) override;
     void visit_ints(const IntVisitor& v) const override;
     engine::OpenTask open_task() const override;
 
@@ -31,16 +27,12 @@ public:
     void BP_Animation_Hide(float dt);
     /// The thermometer reached the lips: the temperature counts while input waits.
     void TM_Animation_Show();
-    /// One tick of the count.
-    void temp_plus(float dt);
     /// The temperature is taken: the heart scan is next.
     void TM_Animation_Hide(float dt);
     /// The probe reached the heart: the monitor shows the heart while input waits.
     void Heart_Animation_Show();
     /// The heart is seen: the drip is next.
     void Heart_Animation_Hide(float dt);
-    /// The lamp has shone on the eyes: on to the incision.
-    void Heart_Surgery(float dt);
 
     engine::Sprite* background = nullptr;
     engine::Sprite* body = nullptr;
@@ -55,5 +47,5 @@ public:
 
 private:
     /// Step k's tool, probe and target in row k.
-    std::array<framework::examination::Step, 6> steps() const;
+    std::array<framework::Step, 6> steps() const;
 };

@@ -5,8 +5,8 @@
 
 using framework::kCentre;
 using framework::kVisible;
+using framework::Step;
 using framework::examination::kReadingSeconds;
-using framework::examination::Step;
 
 engine::RefPtr<engine::Scene> Level_Screen_21::scene() {
     return framework::scene_of(new Level_Screen_21(), "Level_Screen_21");
@@ -51,23 +51,20 @@ bool Level_Screen_21::init() {
 
 std::array<Step, 6> Level_Screen_21::steps() const {
     return {{
-        {cuff.bp_tool, nullptr, cuff.target_zone_1},
-        {stethoscope.stethoscope_tool, stethoscope.stethoscope_probe,
-         stethoscope.stethoscope_target},
-        {heart.heart_panel_tool, heart.ecg_probe, heart.target_zone_3},
-        {drip.blood_pipe_tool, drip.blood_pipe, drip.target_zone_4},
-        {mask.oxygen_tool, nullptr, mask.target_zone_5},
-        {lamp.light_tool, nullptr, lamp.target_zone_6},
+        {cuff.bp_tool, nullptr, {cuff.target_zone_1}},
+        {stethoscope.stethoscope_tool,
+         stethoscope.stethoscope_probe,
+         {stethoscope.stethoscope_target}},
+        {heart.heart_panel_tool, heart.ecg_probe, {heart.target_zone_3}},
+        {drip.blood_pipe_tool, drip.blood_pipe, {drip.target_zone_4}},
+        {mask.oxygen_tool, nullptr, {mask.target_zone_5}},
+        {lamp.light_tool, nullptr, {lamp.target_zone_6}},
     }};
 }
 
 engine::OpenTask Level_Screen_21::open_task() const {
-    return exam.open_task(steps(), exam.step == 1 ? cuff.button() : nullptr);
-}
-
-Level_Screen_21::~Level_Screen_21() {
-    stethoscope.stop_beat();
-    exam.stop_loop();
+    return framework::open_task(*this, steps(), exam.step,
+                                exam.step == 1 ? cuff.button() : nullptr);
 }
 
 void Level_Screen_21::visit_ints(const IntVisitor& v) const {
@@ -83,7 +80,7 @@ bool Level_Screen_21::on_touch_began(const engine::Touch& touch) {
     // lying where it was dropped is still in the hand. Once on, the cuff hides
     // at home and can still be picked there; a touch elsewhere in step 1 may
     // be on its button.
-    const int picked = exam.touched_step(steps());
+    const int picked = framework::touched_step(steps(), exam.step, exam.touch_point);
     if (picked == 1) exam.pick(cuff.bp_tool, 1);
     if (picked == 2) exam.pick(stethoscope.stethoscope_tool, 2);
     if (picked == 3) heart.pick(exam);
@@ -102,7 +99,7 @@ void Level_Screen_21::on_touch_moved(const engine::Touch& touch) {
     if (held == 3 && heart.move(exam)) Heart_Animation_Show();
     if (held == 4 && drip.move(exam)) mask.open(exam);
     if (held == 5 && mask.move(exam)) lamp.open(exam);
-    if (held == 6 && lamp.move(exam)) schedule_once(&Level_Screen_21::Heart_Surgery, 1.5f);
+    if (held == 6 && lamp.move(exam)) framework::go_forward_after(this, 1.5f);
 }
 
 void Level_Screen_21::on_touch_ended(const engine::Touch& touch) {
@@ -117,46 +114,32 @@ void Level_Screen_21::on_touch_ended(const engine::Touch& touch) {
     if (held == 5) mask.drop(exam);
 }
 
-void Level_Screen_21::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
 void Level_Screen_21::BP_Animation_Show() {
-    exam.pause_input();
     cuff.show_reading(exam);
     schedule_once(&Level_Screen_21::BP_Animation_Hide, kReadingSeconds);
 }
 
 void Level_Screen_21::BP_Animation_Hide(float) {
-    exam.end_reading();
     cuff.end_reading(exam);
     stethoscope.open(exam);
 }
 
 void Level_Screen_21::TM_Animation_Show() {
-    exam.pause_input();
     stethoscope.show_reading(exam);
     schedule_once(&Level_Screen_21::TM_Animation_Hide, kReadingSeconds);
 }
 
 void Level_Screen_21::TM_Animation_Hide(float) {
-    exam.end_reading();
     stethoscope.end_reading(exam);
     heart.open(exam);
 }
 
 void Level_Screen_21::Heart_Animation_Show() {
-    exam.pause_input();
     heart.show_reading(exam);
     schedule_once(&Level_Screen_21::Heart_Animation_Hide, kReadingSeconds);
 }
 
 void Level_Screen_21::Heart_Animation_Hide(float) {
-    exam.end_reading();
     heart.end_reading(exam);
     drip.open(exam);
-}
-
-void Level_Screen_21::Heart_Surgery(float) {
-    framework::go_forward(this);
 }

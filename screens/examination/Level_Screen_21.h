@@ -13,13 +13,10 @@ public:
     /// A new scene holding a new examination of patient 2.
     static engine::RefPtr<engine::Scene> scene();
 
-    /// Leaving during a reading must leave neither the heartbeat nor "Pimple Burst.mp3" looping.
-    ~Level_Screen_21() override;
     bool init() override;
     bool on_touch_began(const engine::Touch& touch) override;
     void on_touch_moved(const engine::Touch& touch) override;
     void on_touch_ended(const engine::Touch& touch) override;
-    void on_key_released(int key) override;
     void visit_ints(const IntVisitor& v) const override;
     engine::OpenTask open_task() const override;
 
@@ -35,8 +32,6 @@ public:
     void Heart_Animation_Show();
     /// The heart is seen: the drip is next.
     void Heart_Animation_Hide(float dt);
-    /// The lamp has shone on the eyes: on to the incision.
-    void Heart_Surgery(float dt);
 
     engine::Sprite* background = nullptr;
     engine::Sprite* body = nullptr;
@@ -50,5 +45,5 @@ public:
 
 private:
     /// Step k's tool, probe and target in row k.
-    std::array<framework::examination::Step, 6> steps() const;
+    std::array<framework::Step, 6> steps() const;
 };

@@ -7,10 +7,9 @@
 using framework::kCentre;
 using framework::kPulse;
 using framework::kVisible;
+using framework::Step;
 using framework::examination::kReadingSeconds;
-using framework::examination::kTemperatureTick;
 using framework::examination::Spot;
-using framework::examination::Step;
 
 namespace {
 
@@ -25,14 +24,11 @@ constexpr Spot kSyringeInPlace{537.75f, 334.29f};
 constexpr Spot kSyringeButton{540, 260};
 constexpr float kInjectionSeconds = 1.5f;
 
+const bool registered = framework::register_screen("Level_Screen_31", &Level_Screen_31::scene);
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_31::scene() {
     return framework::scene_of(new Level_Screen_31(), "Level_Screen_31");
-}
-
-namespace {
-const bool registered = framework::register_screen("Level_Screen_31", &Level_Screen_31::scene);
 }
 
 bool Level_Screen_31::init() {
@@ -82,24 +78,20 @@ bool Level_Screen_31::init() {
 
 std::array<Step, 6> Level_Screen_31::steps() const {
     return {{
-        {thermometer.thermometer_tool, nullptr, target_zone_1},
-        {stethoscope.stethoscope_tool, stethoscope.stethoscope_probe,
-         stethoscope.stethoscope_target},
-        {heart.heart_panel_tool, heart.ecg_probe, heart.target_zone_3},
-        {injection_tool, nullptr, target_zone_4},
-        {mask.oxygen_tool, nullptr, mask.target_zone_5},
-        {lamp.light_tool, nullptr, lamp.target_zone_6},
+        {thermometer.thermometer_tool, nullptr, {target_zone_1}},
+        {stethoscope.stethoscope_tool,
+         stethoscope.stethoscope_probe,
+         {stethoscope.stethoscope_target}},
+        {heart.heart_panel_tool, heart.ecg_probe, {heart.target_zone_3}},
+        {injection_tool, nullptr, {target_zone_4}},
+        {mask.oxygen_tool, nullptr, {mask.target_zone_5}},
+        {lamp.light_tool, nullptr, {lamp.target_zone_6}},
     }};
 }
 
 engine::OpenTask Level_Screen_31::open_task() const {
     const bool plunger = exam.step == 4 && injection_button_shown;
-    return exam.open_task(steps(), plunger ? injection_button : nullptr);
-}
-
-Level_Screen_31::~Level_Screen_31() {
-    exam.stop_loop();
-    stethoscope.stop_beat();
+    return framework::open_task(*this, steps(), exam.step, plunger ? injection_button : nullptr);
 }
 
 void Level_Screen_31::visit_ints(const IntVisitor& v) const {
@@ -115,7 +107,7 @@ bool Level_Screen_31::on_touch_began(const engine::Touch& touch) {
     // A touch that picks nothing leaves `held_tool` as it was: a tool left
     // lying where it was dropped is still in the hand. A touch off the
     // syringe in step 4 may be on its button.
-    const int picked = exam.touched_step(steps());
+    const int picked = framework::touched_step(steps(), exam.step, exam.touch_point);
     if (picked == 1) exam.pick(thermometer.thermometer_tool, 1);
     if (picked == 2) exam.pick(stethoscope.stethoscope_tool, 2);
     if (picked == 3) heart.pick(exam);
@@ -140,7 +132,7 @@ void Level_Screen_31::on_touch_moved(const engine::Touch& touch) {
     if (held == 3 && heart.move(exam)) Heart_Animation_Show();
     if (held == 4) move_syringe();
     if (held == 5 && mask.move(exam)) lamp.open(exam);
-    if (held == 6 && lamp.move(exam)) schedule_once(&Level_Screen_31::Heart_Surgery, 1.5f);
+    if (held == 6 && lamp.move(exam)) framework::go_forward_after(this, 1.5f);
 }
 
 void Level_Screen_31::on_touch_ended(const engine::Touch& touch) {
@@ -153,10 +145,6 @@ void Level_Screen_31::on_touch_ended(const engine::Touch& touch) {
     if (held == 2) stethoscope.drop(exam);
     if (held == 3) heart.drop(exam);
     if (held == 5) mask.drop(exam);
-}
-
-void Level_Screen_31::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
 }
 
 void Level_Screen_31::move_syringe() {
@@ -184,47 +172,33 @@ bool Level_Screen_31::press_plunger() {
 }
 
 void Level_Screen_31::BP_Animation_Show() {
-    exam.pause_input();
-    thermometer.show_reading(exam, {490, 615});
-    schedule(&Level_Screen_31::temp_plus, kTemperatureTick);
+    thermometer.show_reading(exam, {490, 615}, 43);
     schedule_once(&Level_Screen_31::BP_Animation_Hide, kReadingSeconds);
 }
 
-void Level_Screen_31::temp_plus(float) {
-    // The count keeps ticking after the reading, unseen, and stays at 43.
-    thermometer.count(43);
-}
-
 void Level_Screen_31::BP_Animation_Hide(float) {
-    exam.end_reading();
     thermometer.end_reading(exam);
-    thermometer.return_home(exam);
     stethoscope.open(exam);
 }
 
 void Level_Screen_31::TM_Animation_Show() {
-    exam.pause_input();
     stethoscope.show_reading(exam);
     schedule_once(&Level_Screen_31::TM_Animation_Hide, kReadingSeconds);
 }
 
 void Level_Screen_31::TM_Animation_Hide(float) {
-    exam.end_reading();
     stethoscope.end_reading(exam);
     heart.open(exam);
 }
 
 void Level_Screen_31::Heart_Animation_Show() {
-    exam.pause_input();
     heart.show_reading(exam);
     schedule_once(&Level_Screen_31::Heart_Animation_Hide, kReadingSeconds);
 }
 
 void Level_Screen_31::Heart_Animation_Hide(float) {
-    exam.end_reading();
     heart.end_reading(exam);
-    exam.open_step(4, injection_tool);
-    exam.point_marker(kSyringeMarker);
+    exam.open_step(4, injection_tool, kSyringeMarker);
 }
 
 void Level_Screen_31::injection_hide(float) {
@@ -234,8 +208,4 @@ void Level_Screen_31::injection_hide(float) {
     exam.park(injection_button, 5000, 5000);
     mask.open(exam);
     exam.ParticalCleanStars();
-}
-
-void Level_Screen_31::Heart_Surgery(float) {
-    framework::go_forward(this);
 }

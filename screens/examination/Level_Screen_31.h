@@ -14,20 +14,15 @@ public:
     /// A new scene holding a new examination of patient 3.
     static engine::RefPtr<engine::Scene> scene();
 
-    /// Leaving during a reading must leave neither the count's sound nor the heartbeat looping.
-    ~Level_Screen_31() override;
     bool init() override;
     bool on_touch_began(const engine::Touch& touch) override;
     void on_touch_moved(const engine::Touch& touch) override;
     void on_touch_ended(const engine::Touch& touch) override;
-    void on_key_released(int key) override;
     void visit_ints(const IntVisitor& v) const override;
     engine::OpenTask open_task() const override;
 
     /// The thermometer reached the lips: the temperature counts while input waits.
     void BP_Animation_Show();
-    /// One tick of the temperature count.
-    void temp_plus(float dt);
     /// The temperature is taken: the stethoscope is next.
     void BP_Animation_Hide(float dt);
     /// The stethoscope reached the heart: the heartbeat plays while input waits.
@@ -40,8 +35,6 @@ public:
     void Heart_Animation_Hide(float dt);
     /// The injection is given: the syringe is back in the tray and the mask is next.
     void injection_hide(float dt);
-    /// The lamp has shone on the eyes: on to the incision.
-    void Heart_Surgery(float dt);
 
     engine::Sprite* background = nullptr;
     engine::Sprite* body = nullptr;
@@ -59,7 +52,7 @@ public:
 
 private:
     /// Step k's tool, probe and target in row k.
-    std::array<framework::examination::Step, 6> steps() const;
+    std::array<framework::Step, 6> steps() const;
     /// Step 4: the syringe snaps into place on every move that reaches its spot.
     void move_syringe();
     /// A touch down off the syringe in step 4; true when it pressed the plunger.

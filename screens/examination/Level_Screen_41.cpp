@@ -9,10 +9,9 @@ using framework::kCentre;
 using framework::kHidden;
 using framework::kPulse;
 using framework::kVisible;
+using framework::Step;
 using framework::examination::kReadingSeconds;
-using framework::examination::kTemperatureTick;
 using framework::examination::Spot;
-using framework::examination::Step;
 
 namespace {
 
@@ -26,14 +25,11 @@ constexpr Spot kDropInEar{267.19f, 672.74f};
 constexpr float kTorchSeconds = 2;
 constexpr float kEarDropSeconds = 3;
 
+const bool registered = framework::register_screen("Level_Screen_41", &Level_Screen_41::scene);
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_41::scene() {
     return framework::scene_of(new Level_Screen_41(), "Level_Screen_41");
-}
-
-namespace {
-const bool registered = framework::register_screen("Level_Screen_41", &Level_Screen_41::scene);
 }
 
 bool Level_Screen_41::init() {
@@ -76,21 +72,17 @@ bool Level_Screen_41::init() {
 
 std::array<Step, 6> Level_Screen_41::steps() const {
     return {{
-        {thermometer.thermometer_tool, nullptr, target_zone_1},
-        {torch_tool, torch_probe, torch_target},
-        {ear_drop_tool, ear_drop_probe, target_zone_3},
-        {drip.blood_pipe_tool, drip.blood_pipe, drip.target_zone_4},
-        {mask.oxygen_tool, nullptr, mask.target_zone_5},
-        {lamp.light_tool, nullptr, lamp.target_zone_6},
+        {thermometer.thermometer_tool, nullptr, {target_zone_1}},
+        {torch_tool, torch_probe, {torch_target}},
+        {ear_drop_tool, ear_drop_probe, {target_zone_3}},
+        {drip.blood_pipe_tool, drip.blood_pipe, {drip.target_zone_4}},
+        {mask.oxygen_tool, nullptr, {mask.target_zone_5}},
+        {lamp.light_tool, nullptr, {lamp.target_zone_6}},
     }};
 }
 
 engine::OpenTask Level_Screen_41::open_task() const {
-    return exam.open_task(steps(), nullptr);
-}
-
-Level_Screen_41::~Level_Screen_41() {
-    exam.stop_loop();
+    return framework::open_task(*this, steps(), exam.step);
 }
 
 void Level_Screen_41::visit_ints(const IntVisitor& v) const {
@@ -104,7 +96,7 @@ bool Level_Screen_41::on_touch_began(const engine::Touch& touch) {
     exam.touch_point = framework::touch_location(this, touch);
     // A touch that picks nothing leaves `held_tool` as it was: the lamp left
     // lying where it was dropped is still in the hand.
-    const int picked = exam.touched_step(steps());
+    const int picked = framework::touched_step(steps(), exam.step, exam.touch_point);
     if (picked == 1) exam.pick(thermometer.thermometer_tool, 1);
     if (picked == 2) exam.pick(torch_tool, 2);
     if (picked == 3) exam.pick(ear_drop_tool, 3);
@@ -127,7 +119,7 @@ void Level_Screen_41::on_touch_moved(const engine::Touch& touch) {
     if (held == 3) move_ear_drops();
     if (held == 4 && drip.move(exam)) mask.open(exam);
     if (held == 5 && mask.move(exam)) lamp.open(exam);
-    if (held == 6 && lamp.move(exam)) schedule_once(&Level_Screen_41::Heart_Surgery, 1.5f);
+    if (held == 6 && lamp.move(exam)) framework::go_forward_after(this, 1.5f);
 }
 
 void Level_Screen_41::on_touch_ended(const engine::Touch& touch) {
@@ -140,10 +132,6 @@ void Level_Screen_41::on_touch_ended(const engine::Touch& touch) {
     if (held == 3) drop_ear_drops();
     if (held == 4) drip.drop(exam);
     if (held == 5) mask.drop(exam);
-}
-
-void Level_Screen_41::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
 }
 
 void Level_Screen_41::move_torch() {
@@ -190,23 +178,13 @@ void Level_Screen_41::drop_ear_drops() {
 }
 
 void Level_Screen_41::BP_Animation_Show() {
-    exam.pause_input();
-    thermometer.show_reading(exam, {488, 615});
-    schedule(&Level_Screen_41::temp_plus, kTemperatureTick);
+    thermometer.show_reading(exam, {488, 615}, 45);
     schedule_once(&Level_Screen_41::BP_Animation_Hide, kReadingSeconds);
 }
 
-void Level_Screen_41::temp_plus(float) {
-    // The count keeps ticking after the reading, unseen, and stays at 45.
-    thermometer.count(45);
-}
-
 void Level_Screen_41::BP_Animation_Hide(float) {
-    exam.end_reading();
     thermometer.end_reading(exam);
-    thermometer.return_home(exam);
-    exam.open_step(2, torch_tool);
-    exam.point_marker({266.19f, 673.73f});
+    exam.open_step(2, torch_tool, {266.19f, 673.73f});
 }
 
 void Level_Screen_41::TM_Animation_Show() {
@@ -220,8 +198,7 @@ void Level_Screen_41::TM_Animation_Hide(float) {
     torch_tool->set_visible(true);
     torch_lit->set_visible(false);
     exam.slide_home(torch_tool, kTorchHome);
-    exam.open_step(3, ear_drop_tool);
-    exam.point_marker({269.19f, 671.74f});
+    exam.open_step(3, ear_drop_tool, {269.19f, 671.74f});
 }
 
 void Level_Screen_41::Heart_Animation_Show() {
@@ -243,8 +220,4 @@ void Level_Screen_41::Heart_Animation_Hide(float) {
     ear_drop_tool->set_visible(true);
     ear_drop_placed->set_visible(false);
     drip.open(exam);
-}
-
-void Level_Screen_41::Heart_Surgery(float) {
-    framework::go_forward(this);
 }

@@ -14,20 +14,15 @@ public:
     /// A new scene holding a new examination of patient 4.
     static engine::RefPtr<engine::Scene> scene();
 
-    /// Leaving during the temperature reading must not leave "Pimple Burst.mp3" looping.
-    ~Level_Screen_41() override;
     bool init() override;
     bool on_touch_began(const engine::Touch& touch) override;
     void on_touch_moved(const engine::Touch& touch) override;
     void on_touch_ended(const engine::Touch& touch) override;
-    void on_key_released(int key) override;
     void visit_ints(const IntVisitor& v) const override;
     engine::OpenTask open_task() const override;
 
     /// The thermometer reached the mouth: the temperature counts while input waits.
     void BP_Animation_Show();
-    /// One tick of the count.
-    void temp_plus(float dt);
     /// The temperature is taken: the torch is next.
     void BP_Animation_Hide(float dt);
     /// The torch reached the ear: a look of 2 s while input waits.
@@ -38,8 +33,6 @@ public:
     void Heart_Animation_Show();
     /// The drops are in: the drip is next.
     void Heart_Animation_Hide(float dt);
-    /// The lamp has shone on the eyes: on to the ear's treatment.
-    void Heart_Surgery(float dt);
 
     engine::Sprite* background = nullptr;
     engine::Sprite* body = nullptr;
@@ -62,7 +55,7 @@ public:
 
 private:
     /// Step k's tool, probe and target in row k.
-    std::array<framework::examination::Step, 6> steps() const;
+    std::array<framework::Step, 6> steps() const;
     /// Step 2: only the probe ahead of the torch's glass looks.
     void move_torch();
     void drop_torch();

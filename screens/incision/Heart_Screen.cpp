@@ -6,20 +6,9 @@
 #include "framework/pulse.h"
 #include "framework/scene_flow.h"
 #include "framework/screen.h"
-#include "framework/task_table.h"
 
 namespace {
-
-// The swab, the cutter and the two clamps, each worked on the marked line.
-const framework::TaskRow kTasks[] = {
-    {"spirit_tool", "", {"cut_line"}},
-    {"cutter_tool", "", {"cut_line"}},
-    {"scissors_tool_1", "", {"cut_line"}},
-    {"scissors_tool_2", "", {"cut_line"}},
-};
-
 const bool registered = framework::register_screen("Heart_Screen", &Heart_Screen::scene);
-
 }  // namespace
 
 engine::RefPtr<engine::Scene> Heart_Screen::scene() {
@@ -36,13 +25,18 @@ bool Heart_Screen::init() {
     };
     framework::build_layout(*this, design, back);
     incision.build_tray();
-    incision.on_opened = [this] { opened(); };
+    // Once the cut is open, input goes off for good and the stomach treatment follows.
+    incision.on_opened = [this] {
+        framework::pause_input(this);
+        framework::play_sound("Complete.mp3");
+        framework::go_forward_after(this, 1.5f);
+    };
     framework::listen_for_touches(this);
     return true;
 }
 
 engine::OpenTask Heart_Screen::open_task() const {
-    return framework::open_task_of(kTasks, incision.step);
+    return framework::open_task(*this, incision.steps(), incision.step);
 }
 
 bool Heart_Screen::on_touch_began(const engine::Touch& touch) {
@@ -75,15 +69,4 @@ void Heart_Screen::back_method() {
     framework::play_sound("Button.mp3");
     back_button->run_action(framework::bounce(design.width_ratio, design.height_ratio, 1.2f));
     framework::go_back(this);
-}
-
-void Heart_Screen::opened() {
-    // Input stays off: the screen is over.
-    framework::pause_input(this);
-    framework::play_sound("Complete.mp3");
-    schedule_once(&Heart_Screen::Next_Surgery, 1.5f);
-}
-
-void Heart_Screen::Next_Surgery(float) {
-    framework::go_forward(this);
 }

@@ -20,10 +20,6 @@ public:
 
     /// The back button's action: its sound, its bounce and the fade back to the examination.
     void back_method();
-    /// The cut is open: input goes off for good and the stomach treatment follows.
-    void opened();
-    /// Fades to the stomach treatment.
-    void Next_Surgery(float dt);
 
     framework::Design design;
     framework::Incision incision;

@@ -3,20 +3,9 @@
 #include "framework/feedback.h"
 #include "framework/scene_flow.h"
 #include "framework/screen.h"
-#include "framework/task_table.h"
 
 namespace {
-
-// The swab, the cutter and the two clamps, each worked on the marked line.
-const framework::TaskRow kTasks[] = {
-    {"spirit_tool", "", {"cut_line"}},
-    {"cutter_tool", "", {"cut_line"}},
-    {"scissors_tool_1", "", {"cut_line"}},
-    {"scissors_tool_2", "", {"cut_line"}},
-};
-
 const bool registered = framework::register_screen("Level_Screen_32", &Level_Screen_32::scene);
-
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_32::scene() {
@@ -27,13 +16,18 @@ bool Level_Screen_32::init() {
     if (!Layer::init()) return false;
     incision.build_body(*this, framework::begin_level_screen(this));
     incision.build_tray();
-    incision.on_opened = [this] { opened(); };
+    // Once the cut is open, input goes off for good and the lung treatment follows.
+    incision.on_opened = [this] {
+        framework::pause_input(this);
+        framework::play_sound("Complete.mp3");
+        framework::go_forward_after(this, 1.5f);
+    };
     framework::listen_for_touches(this);
     return true;
 }
 
 engine::OpenTask Level_Screen_32::open_task() const {
-    return framework::open_task_of(kTasks, incision.step);
+    return framework::open_task(*this, incision.steps(), incision.step);
 }
 
 bool Level_Screen_32::on_touch_began(const engine::Touch& touch) {
@@ -50,21 +44,6 @@ void Level_Screen_32::on_touch_ended(const engine::Touch& touch) {
     incision.touch_up();
 }
 
-void Level_Screen_32::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
 void Level_Screen_32::visit_ints(const IntVisitor& visit) const {
     incision.visit_ints(visit);
-}
-
-void Level_Screen_32::opened() {
-    // Input stays off: the screen is over.
-    framework::pause_input(this);
-    framework::play_sound("Complete.mp3");
-    schedule_once(&Level_Screen_32::Next_Surgery, 1.5f);
-}
-
-void Level_Screen_32::Next_Surgery(float) {
-    framework::go_forward(this);
 }

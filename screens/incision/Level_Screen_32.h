@@ -14,15 +14,8 @@ public:
     bool on_touch_began(const engine::Touch& touch) override;
     void on_touch_moved(const engine::Touch& touch) override;
     void on_touch_ended(const engine::Touch& touch) override;
-    /// The back key leads back to the examination.
-    void on_key_released(int key) override;
     void visit_ints(const IntVisitor& visit) const override;
     engine::OpenTask open_task() const override;
-
-    /// The cut is open: input goes off for good and the lung treatment follows.
-    void opened();
-    /// Fades to the lung treatment.
-    void Next_Surgery(float dt);
 
     framework::Incision incision;
 };

@@ -17,21 +17,18 @@ constexpr float kTop = 616.82782f, kBottom = 223.473923f;
 constexpr const char* kFirstScreens[] = {"Level_Screen_1", "Level_Screen_21", "Level_Screen_31",
                                          "Level_Screen_41"};
 
+const bool registered = framework::register_screen("Level_Screen", &Level_Screen::scene);
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen::scene() {
     return framework::scene_of(new Level_Screen(), "Level_Screen");
 }
 
-namespace {
-const bool registered = framework::register_screen("Level_Screen", &Level_Screen::scene);
-}
-
 bool Level_Screen::init() {
     if (!Layer::init()) return false;
     // The request goes out on every visit, before anything is built.
     AdCall_Jni::showFullScreenAd();
-    framework::listen_for_keys(this);
+    framework::go_back_on_back_key(this);
     design = framework::Design::of_view();
 
     const framework::LayoutRow layout[] = {
@@ -82,10 +79,6 @@ void Level_Screen::on_touch_moved(const engine::Touch& touch) {
 void Level_Screen::on_touch_ended(const engine::Touch& touch) {
     touch_point = framework::touch_location(this, touch);
     framework::log_touch_up(touch_point);
-}
-
-void Level_Screen::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
 }
 
 void Level_Screen::Home() {

@@ -15,7 +15,6 @@ public:
     bool on_touch_began(const engine::Touch& touch) override;
     void on_touch_moved(const engine::Touch& touch) override;
     void on_touch_ended(const engine::Touch& touch) override;
-    void on_key_released(int key) override;
 
     /// The back button's action: its sound, its bounce and the fade to the title screen.
     void Home();

@@ -51,14 +51,11 @@ constexpr CreamSpot kCreams[L::kPoints] = {
 };
 constexpr float kCreamSeconds = 1.0f;
 
+const bool registered = framework::register_screen("Level_Screen_23", &Level_Screen_23::scene);
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_23::scene() {
     return framework::scene_of(new Level_Screen_23(), "Level_Screen_23");
-}
-
-namespace {
-const bool registered = framework::register_screen("Level_Screen_23", &Level_Screen_23::scene);
 }
 
 bool Level_Screen_23::init() {
@@ -114,7 +111,7 @@ bool Level_Screen_23::init() {
     return true;
 }
 
-std::vector<framework::TrayStep> Level_Screen_23::steps() const {
+std::vector<framework::Step> Level_Screen_23::steps() const {
     return {
         // The four points are touched by `tool_1` one drag each and then cut by the scissors.
         {tool_1, tool_1_tip, {target_dot.begin(), target_dot.end()}},
@@ -127,7 +124,7 @@ std::vector<framework::TrayStep> Level_Screen_23::steps() const {
 }
 
 engine::OpenTask Level_Screen_23::open_task() const {
-    return framework::tray_task(*this, steps(), step);
+    return framework::open_task(*this, steps(), step);
 }
 
 bool Level_Screen_23::on_touch_began(const engine::Touch& touch) {
@@ -205,10 +202,6 @@ void Level_Screen_23::on_touch_ended(const engine::Touch& touch) {
             break;
     }
     held_tool = 0;
-}
-
-void Level_Screen_23::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
 }
 
 void Level_Screen_23::visit_ints(const IntVisitor& visit) const {
@@ -307,7 +300,7 @@ void Level_Screen_23::apply_cream(int spot) {
     design.park(marker_dot);
     ParticalCleanStars();
     framework::pause_input(this);
-    schedule_once(&L::next_screen, 2.0f);
+    framework::go_forward_after(this, 2.0f);
 }
 
 void Level_Screen_23::cream_1_method() {
@@ -361,10 +354,6 @@ void Level_Screen_23::cream_4_show(float) {
     held_tool = 0;
     cream_tube->set_rotation(0);
     cream_spot[3]->set_visible(true);
-}
-
-void Level_Screen_23::next_screen(float) {
-    framework::go_forward(this);
 }
 
 void Level_Screen_23::ParticalCleanStars() {

@@ -20,7 +20,6 @@ public:
     bool on_touch_began(const engine::Touch& touch) override;
     void on_touch_moved(const engine::Touch& touch) override;
     void on_touch_ended(const engine::Touch& touch) override;
-    void on_key_released(int key) override;
     void visit_ints(const IntVisitor& visit) const override;
     engine::OpenTask open_task() const override;
 
@@ -38,8 +37,6 @@ public:
     void cream_3_show(float dt);
     /// The last cream shows and the tube goes back to the tray for good.
     void cream_4_show(float dt);
-    /// Fades to the closing screen.
-    void next_screen(float dt);
     /// The completion stars, kept in `clean_stars`.
     void ParticalCleanStars();
 
@@ -82,7 +79,7 @@ public:
 
 private:
     /// The step table: the tool each step picks, its working point and its targets.
-    std::vector<framework::TrayStep> steps() const;
+    std::vector<framework::Step> steps() const;
     /// Puts tray tool k (the tool of step k) back on its home position.
     void go_home(int tool);
     /// `tool_1` has touched point k, the one due.

@@ -23,18 +23,16 @@ constexpr engine::Vec2 kDirtyParts[] = {
     {522, 570}, {505, 311}, {431, 360}, {338, 405}, {353, 300}, {260, 312}, {631, 560},
 };
 
+const bool registered = framework::register_screen("Level_Screen_3", &Level_Screen_3::scene);
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_3::scene() {
     return framework::scene_of(new Level_Screen_3(), "Level_Screen_3");
 }
 
-namespace {
-const bool registered = framework::register_screen("Level_Screen_3", &Level_Screen_3::scene);
-}
-
 bool Level_Screen_3::init() {
     if (!Layer::init()) return false;
+    // The back key leads to the examination, not to the incision before this screen.
     design = framework::begin_level_screen(this);
     step = 1;
     held_tool = 0;
@@ -66,7 +64,7 @@ bool Level_Screen_3::init() {
     return true;
 }
 
-std::vector<framework::TrayStep> Level_Screen_3::steps() const {
+std::vector<framework::Step> Level_Screen_3::steps() const {
     return {
         {endoscope.tool, endoscope.laser, {dirt_patch}},
         {tool_02_tray, tool_02_tip, {dirty_part.begin(), dirty_part.end()}},
@@ -76,7 +74,7 @@ std::vector<framework::TrayStep> Level_Screen_3::steps() const {
 }
 
 engine::OpenTask Level_Screen_3::open_task() const {
-    return framework::tray_task(*this, steps(), step);
+    return framework::open_task(*this, steps(), step);
 }
 
 bool Level_Screen_3::on_touch_began(const engine::Touch& touch) {
@@ -146,11 +144,6 @@ void Level_Screen_3::on_touch_ended(const engine::Touch& touch) {
         coin_tool->set_position(design.at(650, 75));
         held_tool = 0;
     }
-}
-
-void Level_Screen_3::on_key_released(int key) {
-    // Back leads to the examination, not to the incision before this screen.
-    if (key == engine::kKeyBack) framework::go_back(this);
 }
 
 void Level_Screen_3::visit_ints(const IntVisitor& v) const {

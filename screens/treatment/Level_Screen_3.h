@@ -20,7 +20,6 @@ public:
     bool on_touch_began(const engine::Touch& touch) override;
     void on_touch_moved(const engine::Touch& touch) override;
     void on_touch_ended(const engine::Touch& touch) override;
-    void on_key_released(int key) override;
     void visit_ints(const IntVisitor& v) const override;
     engine::OpenTask open_task() const override;
 
@@ -58,5 +57,5 @@ public:
 
 private:
     /// The step table: the tool each step picks, its working point and its targets.
-    std::vector<framework::TrayStep> steps() const;
+    std::vector<framework::Step> steps() const;
 };

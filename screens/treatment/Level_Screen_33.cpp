@@ -35,14 +35,11 @@ constexpr engine::Vec2 kBumpAt[Level_Screen_33::kBumps] = {
 constexpr int kBurst = 1;
 constexpr int kCreamed = 2;
 
+const bool registered = framework::register_screen("Level_Screen_33", &Level_Screen_33::scene);
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_33::scene() {
     return framework::scene_of(new Level_Screen_33(), "Level_Screen_33");
-}
-
-namespace {
-const bool registered = framework::register_screen("Level_Screen_33", &Level_Screen_33::scene);
 }
 
 bool Level_Screen_33::init() {
@@ -88,7 +85,7 @@ bool Level_Screen_33::init() {
     return true;
 }
 
-std::vector<framework::TrayStep> Level_Screen_33::steps() const {
+std::vector<framework::Step> Level_Screen_33::steps() const {
     return {
         {endoscope.tool, endoscope.laser, {dirt}},
         {laser_tool, laser_tip, {bump_target.begin(), bump_target.end()}},
@@ -97,7 +94,7 @@ std::vector<framework::TrayStep> Level_Screen_33::steps() const {
 }
 
 engine::OpenTask Level_Screen_33::open_task() const {
-    return framework::tray_task(*this, steps(), step);
+    return framework::open_task(*this, steps(), step);
 }
 
 bool Level_Screen_33::on_touch_began(const engine::Touch& touch) {
@@ -188,10 +185,6 @@ void Level_Screen_33::on_touch_ended(const engine::Touch& touch) {
     }
 }
 
-void Level_Screen_33::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
 void Level_Screen_33::visit_ints(const IntVisitor& v) const {
     framework::visit_int_fields(v, {{"step", &step}, {"held_tool", &held_tool}});
     for (int i = 0; i < kBumps; ++i) {
@@ -246,11 +239,7 @@ void Level_Screen_33::loop2(float) {
     lung_ok->run_action(engine::fade_in(1));
     framework::put_cream_tube_home(design, cream_tube, cream_tip);
     ParticalCleanStars();
-    schedule_once(&Level_Screen_33::next_screen, 3.0f);
-}
-
-void Level_Screen_33::next_screen(float) {
-    framework::go_forward(this);
+    framework::go_forward_after(this, 3.0f);
 }
 
 void Level_Screen_33::ParticalCleanStars() {

@@ -21,7 +21,6 @@ public:
     bool on_touch_began(const engine::Touch& touch) override;
     void on_touch_moved(const engine::Touch& touch) override;
     void on_touch_ended(const engine::Touch& touch) override;
-    void on_key_released(int key) override;
     void visit_ints(const IntVisitor& v) const override;
     engine::OpenTask open_task() const override;
 
@@ -37,8 +36,6 @@ public:
     void pimple_out(float dt);
     /// Input back after the rest that opens the cream step.
     void resume_touch(float dt);
-    /// Fades to the closing screen.
-    void next_screen(float dt);
     /// The completion stars, kept in `clean_stars`.
     void ParticalCleanStars();
 
@@ -74,7 +71,7 @@ public:
 
 private:
     /// The step table: the tool each step picks, its working point and its targets.
-    std::vector<framework::TrayStep> steps() const;
+    std::vector<framework::Step> steps() const;
     /// True when every bump has got as far as `state`.
     bool all_bumps(int state) const;
 };

@@ -65,14 +65,11 @@ constexpr engine::Vec2 kBacteriaSecond[] = {
     {133.41f, 484.55f}, {453.46f, 474.06f}, {141.07f, 728.81f}, {206.05f, 548.45f}};
 constexpr float kBacteriaSeconds[] = {5, 4.5f, 6, 5.5f};  // one way
 
+const bool registered = framework::register_screen("Level_Screen_43", &Level_Screen_43::scene);
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen_43::scene() {
     return framework::scene_of(new Level_Screen_43(), "Level_Screen_43");
-}
-
-namespace {
-const bool registered = framework::register_screen("Level_Screen_43", &Level_Screen_43::scene);
 }
 
 Level_Screen_43::~Level_Screen_43() {
@@ -132,7 +129,7 @@ bool Level_Screen_43::init() {
     return true;
 }
 
-std::vector<framework::TrayStep> Level_Screen_43::steps() const {
+std::vector<framework::Step> Level_Screen_43::steps() const {
     return {
         {water_tool, water_tip, {water_target}},
         {tool_2, tool_2_tip, {dirt.begin(), dirt.end()}},
@@ -143,7 +140,7 @@ std::vector<framework::TrayStep> Level_Screen_43::steps() const {
 }
 
 engine::OpenTask Level_Screen_43::open_task() const {
-    return framework::tray_task(*this, steps(), step);
+    return framework::open_task(*this, steps(), step);
 }
 
 bool Level_Screen_43::on_touch_began(const engine::Touch& touch) {
@@ -266,10 +263,6 @@ void Level_Screen_43::on_touch_ended(const engine::Touch& touch) {
     held_tool = 0;
 }
 
-void Level_Screen_43::on_key_released(int key) {
-    if (key == engine::kKeyBack) framework::go_back(this);
-}
-
 void Level_Screen_43::visit_ints(const IntVisitor& visit) const {
     framework::visit_int_fields(visit, {{"step", &step}, {"held_tool", &held_tool}});
     for (std::size_t i = 0; i < target_state.size(); ++i) {
@@ -377,11 +370,7 @@ void Level_Screen_43::loop2(float) {
     framework::pause_input(this);
     framework::put_cream_tube_home(design, cream_tube, cream_tip);
     ParticalCleanStars();
-    schedule_once(&Level_Screen_43::next_screen, 3.0f);
-}
-
-void Level_Screen_43::next_screen(float) {
-    framework::go_forward(this);
+    framework::go_forward_after(this, 3.0f);
 }
 
 void Level_Screen_43::ParticalCleanStars() {

@@ -22,7 +22,6 @@ public:
     bool on_touch_began(const engine::Touch& touch) override;
     void on_touch_moved(const engine::Touch& touch) override;
     void on_touch_ended(const engine::Touch& touch) override;
-    void on_key_released(int key) override;
     void visit_ints(const IntVisitor& visit) const override;
     engine::OpenTask open_task() const override;
 
@@ -46,8 +45,6 @@ public:
     void tube_resume(float dt);
     /// Ends the screen once all seven cuts are creamed.
     void loop2(float dt);
-    /// Fades to the patient list.
-    void next_screen(float dt);
     /// The completion stars, kept in `clean_stars`.
     void ParticalCleanStars();
 
@@ -94,7 +91,7 @@ public:
 
 private:
     /// The step table: the tool each step picks, its working point and its targets.
-    std::vector<framework::TrayStep> steps() const;
+    std::vector<framework::Step> steps() const;
     /// True when the first `count` target slots all hold `value`.
     bool slots_hold(int count, int value) const;
 };

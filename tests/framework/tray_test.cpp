@@ -8,7 +8,9 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
-#include "framework/treatment_tools.h"
+#include "engine/sprite.h"
+#include "framework/pulse.h"
+#include "framework/task_table.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ public:
         add_child(sprite.get(), 5);
         return sprite.get();
     }
-    std::vector<framework::TrayStep> steps() const {
+    std::vector<framework::Step> steps() const {
         return {{tools[0], nullptr, {dots[0]}},
                 {tools[1], probe, {dots[0], dots[1], dots[2]}},
                 {tools[2], nullptr, {}}};
@@ -82,19 +84,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PickCase>& info) { return info.param.what; });
 
 TEST_F(Tray, PublishesTheOpenStepByNodeNames) {
-    const engine::OpenTask first = framework::tray_task(*screen, screen->steps(), 1);
+    const engine::OpenTask first = framework::open_task(*screen, screen->steps(), 1);
     EXPECT_EQ(first.step, 1);
     EXPECT_EQ(first.tool, "tool_1");
     EXPECT_EQ(first.probe, "");
     EXPECT_EQ(first.targets, std::vector<std::string>{"dot_1"});
 
-    const engine::OpenTask second = framework::tray_task(*screen, screen->steps(), 2);
+    const engine::OpenTask second = framework::open_task(*screen, screen->steps(), 2);
     EXPECT_EQ(second.tool, "tool_2");
     EXPECT_EQ(second.probe, "probe");
     EXPECT_EQ(second.targets, (std::vector<std::string>{"dot_1", "dot_2", "dot_3"}));
 
     // Once the steps are over nothing may be picked.
-    const engine::OpenTask over = framework::tray_task(*screen, screen->steps(), 4);
+    const engine::OpenTask over = framework::open_task(*screen, screen->steps(), 4);
     EXPECT_EQ(over.step, 4);
     EXPECT_EQ(over.tool, "");
     EXPECT_TRUE(over.targets.empty());
@@ -104,7 +106,7 @@ TEST_F(Tray, PublishesNoToolWhileTheScreensInputRests) {
     auto& dispatcher = engine::Director::instance().dispatcher();
     dispatcher.add_listener(engine::TouchListener::create(), screen.get());
     dispatcher.pause_target(screen.get());
-    const engine::OpenTask paused = framework::tray_task(*screen, screen->steps(), 2);
+    const engine::OpenTask paused = framework::open_task(*screen, screen->steps(), 2);
     EXPECT_EQ(paused.step, 2);
     EXPECT_EQ(paused.tool, "");
     EXPECT_EQ(paused.probe, "");
@@ -112,7 +114,7 @@ TEST_F(Tray, PublishesNoToolWhileTheScreensInputRests) {
     EXPECT_EQ(paused.targets.size(), 3u);
 
     dispatcher.resume_target(screen.get());
-    EXPECT_EQ(framework::tray_task(*screen, screen->steps(), 2).tool, "tool_2");
+    EXPECT_EQ(framework::open_task(*screen, screen->steps(), 2).tool, "tool_2");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "driver/inspect.h"
 #include "driver/simulator.h"
 #include "engine/director.h"
+#include "engine/event_dispatcher.h"
 #include "engine/layer.h"
 #include "scenario.h"
 
@@ -29,6 +30,10 @@ const MainPath kPaths[] = {
     {"Level_Screen_14", "closing/patient1_main_path.scn", 2},
     {"Level_Screen_24", "closing/patient2_main_path.scn", 2},
     {"Level_Screen_34", "closing/patient3_main_path.scn", 2},
+    {"Level_Screen_3", "patient1/stomach_main_path.scn", 3},
+    {"Level_Screen_23", "patient2/heart_main_path.scn", 5},
+    {"Level_Screen_33", "patient3/lung_main_path.scn", 3},
+    {"Level_Screen_43", "patient4/ear_main_path.scn", 5},
 };
 
 void PrintTo(const MainPath& path, std::ostream* os) {
@@ -68,7 +73,9 @@ TEST_P(OpenTask, FollowsTheStepAndNamesNodesOfTheScreen) {
         const engine::OpenTask task = screen->open_task();
         SCOPED_TRACE(std::string(path.scenario) + ":" + std::to_string(step.line));
         EXPECT_EQ(task.step, ints_of(*screen).at("step"));
-        EXPECT_FALSE(task.tool.empty());
+        // Nothing may be picked while the screen's touches are dropped.
+        const bool resting = engine::Director::instance().dispatcher().is_target_paused(screen);
+        EXPECT_EQ(task.tool.empty(), resting);
         EXPECT_FALSE(task.targets.empty());
         for (const std::string& name : {task.tool, task.probe}) {
             if (!name.empty()) {
@@ -87,7 +94,7 @@ TEST_P(OpenTask, FollowsTheStepAndNamesNodesOfTheScreen) {
     EXPECT_EQ(published, all);
 }
 
-INSTANTIATE_TEST_SUITE_P(IncisionAndClosing, OpenTask, testing::ValuesIn(kPaths),
+INSTANTIATE_TEST_SUITE_P(LevelScreens, OpenTask, testing::ValuesIn(kPaths),
                          [](const testing::TestParamInfo<MainPath>& info) {
                              return std::string(info.param.screen);
                          });
