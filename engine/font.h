@@ -1,9 +1,10 @@
-// The engine's fonts: a TrueType file measured for labels and rasterised into
+// The engine's fonts: a font file measured for labels and rasterised into
 // glyphs for whatever draws them. A font is sized by its full line height
 // (ascent to descent), the way labels give their size; one character of text
 // is one byte, so every front end lays a label out the same way it is measured.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,11 @@ struct TextBitmap {
 class Font {
 public:
     /// The font of an asset file, loaded once until the asset caches are cleared;
-    /// null (reported once) when it is missing or not a readable TrueType font.
+    /// null (reported once) when it is missing or not a readable font.
     static const Font* find(const std::string& file);
+    /// A font from a file's bytes (no cache, no report): null unless it is an
+    /// outline font with a Unicode character map and a line of some height.
+    static std::unique_ptr<Font> from_bytes(std::vector<unsigned char> bytes);
 
     /// The size of a line of text at a line height of `pixel_height` units.
     Size measure(std::string_view text, float pixel_height) const;
