@@ -3,6 +3,7 @@
 #include "engine/font.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -123,8 +124,8 @@ TEST_F(FontTest, ABrokenFontIsAMissingAsset) {
         {"truncated.ttf", truncated},
         {"garbage.ttf", garbage},
     };
-    const std::filesystem::path dir =
-        std::filesystem::path(testing::TempDir()) / "broken_fonts";
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
+                                      ("broken_fonts_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     for (const auto& c : cases) {
         std::ofstream(dir / c.name, std::ios::binary)
@@ -156,6 +157,7 @@ TEST_F(FontTest, ABrokenFontIsAMissingAsset) {
     // The same bytes in memory are refused as well, and the good font is not.
     for (const auto& c : cases) EXPECT_EQ(engine::Font::from_bytes(c.bytes), nullptr) << c.name;
     EXPECT_NE(engine::Font::from_bytes(arial), nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
