@@ -4,6 +4,7 @@
 // `Module.onAudio` when the page has set them.
 #include <emscripten.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/director.h"
@@ -12,8 +13,12 @@
 
 namespace {
 
-// Where --preload-file puts the game's asset folder.
-constexpr const char* kAssetDir = "/assets";
+// Where --preload-file puts the game's asset folder (a native build of this
+// file, as the fuzzer's, names another).
+#ifndef SURGERY_WEB_ASSET_DIR
+#define SURGERY_WEB_ASSET_DIR "/assets"
+#endif
+constexpr const char* kAssetDir = SURGERY_WEB_ASSET_DIR;
 
 // The bodies are JavaScript, which the C++ formatter must leave alone.
 // clang-format off
@@ -26,14 +31,22 @@ EM_JS(void, page_audio, (int op, const char* file, int loop, int id), {
 });
 // clang-format on
 
+std::unique_ptr<web::WebGame>& instance() {
+    static std::unique_ptr<web::WebGame> game;
+    return game;
+}
+
 web::WebGame& game() {
-    static web::WebGame instance(
-        [](std::string_view line) { page_trace(line.data(), static_cast<int>(line.size())); },
-        [](const engine::AudioCall& call) {
-            page_audio(static_cast<int>(call.op), call.file.c_str(), call.loop ? 1 : 0,
-                       static_cast<int>(call.id));
-        });
-    return instance;
+    std::unique_ptr<web::WebGame>& game = instance();
+    if (!game) {
+        game = std::make_unique<web::WebGame>(
+            [](std::string_view line) { page_trace(line.data(), static_cast<int>(line.size())); },
+            [](const engine::AudioCall& call) {
+                page_audio(static_cast<int>(call.op), call.file.c_str(), call.loop ? 1 : 0,
+                           static_cast<int>(call.id));
+            });
+    }
+    return *game;
 }
 
 web::DrawList& draw_list() {
@@ -49,6 +62,11 @@ extern "C" {
 /// was already started or the size is empty.
 EMSCRIPTEN_KEEPALIVE int surgery_start(int width, int height) {
     return game().start(width, height, kAssetDir) ? 1 : 0;
+}
+
+/// Ends the game (the page is going away); surgery_start starts a new one.
+EMSCRIPTEN_KEEPALIVE void surgery_stop() {
+    instance().reset();
 }
 
 /// Runs one 1/60 s frame.
