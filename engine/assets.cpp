@@ -222,6 +222,11 @@ void Assets::add_memory_file(std::string name, std::vector<unsigned char> bytes)
     state().memory_files[std::move(name)] = std::move(bytes);
 }
 
+bool Assets::held_in_memory(std::string_view name) {
+    const auto& memory = state().memory_files;
+    return !memory.empty() && memory.count(std::string(name)) != 0;
+}
+
 void Assets::report_missing(std::string_view name, std::string_view why) {
     State& s = state();
     if (s.reported.find(name) != s.reported.end()) return;

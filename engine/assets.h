@@ -36,6 +36,8 @@ public:
     /// Holds `bytes` as the asset `name`, which read() then returns instead of
     /// looking in the folder; forgotten with the caches.
     static void add_memory_file(std::string name, std::vector<unsigned char> bytes);
+    /// Whether `name` is held in memory rather than read from the folder.
+    static bool held_in_memory(std::string_view name);
     /// Reports a missing or unreadable asset (once per name).
     static void report_missing(std::string_view name, std::string_view why = "not found");
     /// Installs the observer of missing assets.

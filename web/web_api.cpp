@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/assets.h"
 #include "engine/director.h"
 #include "web/draw_list.h"
 #include "web/web_game.h"
@@ -109,6 +111,25 @@ EMSCRIPTEN_KEEPALIVE const float* surgery_draw_list() {
 /// How many floats the last draw list holds.
 EMSCRIPTEN_KEEPALIVE int surgery_draw_list_length() {
     return static_cast<int>(draw_list().data().size());
+}
+
+/// The pixels of an image the module holds in memory, which the page cannot
+/// fetch as a file (a particle file's embedded texture): width and height as
+/// two little-endian 32-bit words, then RGBA8 rows top to bottom. Null for any
+/// other name or an image that does not decode; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const unsigned char* surgery_held_image(const char* name) {
+    static std::vector<unsigned char> image;
+    if (!name || !engine::Assets::held_in_memory(name)) return nullptr;
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = engine::Assets::decode_rgba(name, width, height);
+    if (rgba.empty()) return nullptr;
+    image.assign(8, 0);
+    for (int i = 0; i < 4; ++i) {
+        image[static_cast<size_t>(i)] = static_cast<unsigned char>(width >> (8 * i));
+        image[static_cast<size_t>(4 + i)] = static_cast<unsigned char>(height >> (8 * i));
+    }
+    image.insert(image.end(), rgba.begin(), rgba.end());
+    return image.data();
 }
 
 /// The string behind a draw-list name index.

@@ -26,6 +26,7 @@ int surgery_command(const char* line);
 const float* surgery_draw_list();
 int surgery_draw_list_length();
 const char* surgery_name(int index);
+const unsigned char* surgery_held_image(const char* name);
 }
 
 namespace {
@@ -153,9 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 7:
                 check_draw_list();
                 break;
-            case 8:
+            case 8: {
                 check(surgery_name(in.int16()) != nullptr, "a name index gives no string");
+                // Only images held in memory have pixels; a file's name has none.
+                const std::string name = in.line();
+                check(surgery_held_image(name.c_str()) == nullptr, "a name that is no held image has pixels");
+                check(surgery_held_image(nullptr) == nullptr, "no name has pixels");
                 break;
+            }
             default:
                 surgery_stop();
                 started = false;
