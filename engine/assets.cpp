@@ -97,18 +97,27 @@ tmsize_t tiff_read(thandle_t handle, void* buffer, tmsize_t length) {
     m->at += n;
     return static_cast<tmsize_t>(n);
 }
-tmsize_t tiff_write(thandle_t, void*, tmsize_t) { return 0; }
+tmsize_t tiff_write(thandle_t, void*, tmsize_t) {
+    return 0;
+}
 toff_t tiff_seek(thandle_t handle, toff_t offset, int whence) {
     auto* m = static_cast<MemoryTiff*>(handle);
-    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return static_cast<toff_t>(-1);
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END)
+        return static_cast<toff_t>(-1);
     // Unsigned, so a seek before the start wraps far past the end, where every
     // read finds nothing.
     m->at = (whence == SEEK_CUR ? m->at : whence == SEEK_END ? m->size : 0) + offset;
     return m->at;
 }
-int tiff_close(thandle_t) { return 0; }
-toff_t tiff_size(thandle_t handle) { return static_cast<MemoryTiff*>(handle)->size; }
-int tiff_map(thandle_t, void**, toff_t*) { return 0; }
+int tiff_close(thandle_t) {
+    return 0;
+}
+toff_t tiff_size(thandle_t handle) {
+    return static_cast<MemoryTiff*>(handle)->size;
+}
+int tiff_map(thandle_t, void**, toff_t*) {
+    return 0;
+}
 void tiff_unmap(thandle_t, void*, toff_t) {}
 
 // An open TIFF over bytes in memory, closed with it. libtiff's messages are

@@ -29,7 +29,9 @@ struct Font::Face {
     ~Face() {
         if (face) FT_Done_Face(face);
     }
-    float scale(float pixel_height) const { return pixel_height / static_cast<float>(ascent - descent); }
+    float scale(float pixel_height) const {
+        return pixel_height / static_cast<float>(ascent - descent);
+    }
 };
 
 namespace {
@@ -80,7 +82,9 @@ bool tables_are_whole(const std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
-Font::~Font() { delete face_; }
+Font::~Font() {
+    delete face_;
+}
 
 std::unique_ptr<Font> Font::from_bytes(std::vector<unsigned char> bytes) {
     FT_Library lib = library();
@@ -177,7 +181,8 @@ Glyph rasterise(FT_Face f, const std::array<int, 256>& advances, char32_t codepo
     g.coverage.resize(static_cast<size_t>(g.width) * g.height);
     for (int y = 0; y < g.height; ++y) {
         const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-        std::copy(row, row + g.width, g.coverage.begin() + static_cast<std::ptrdiff_t>(y) * g.width);
+        std::copy(row, row + g.width,
+                  g.coverage.begin() + static_cast<std::ptrdiff_t>(y) * g.width);
     }
     return g;
 }

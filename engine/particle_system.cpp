@@ -95,6 +95,16 @@ ParticleConfig ParticleConfig::from_dict(const plist::Dict& d) {
 
 namespace {
 
+// The value of a base64 digit; -1 for any other character.
+int base64_digit(char ch) {
+    if (ch >= 'A' && ch <= 'Z') return ch - 'A';
+    if (ch >= 'a' && ch <= 'z') return ch - 'a' + 26;
+    if (ch >= '0' && ch <= '9') return ch - '0' + 52;
+    if (ch == '+') return 62;
+    if (ch == '/') return 63;
+    return -1;
+}
+
 // Base64 text as bytes, whitespace skipped; nothing when it holds anything
 // else, or padding anywhere but at the end.
 std::optional<std::vector<unsigned char>> from_base64(std::string_view text) {
@@ -103,17 +113,13 @@ std::optional<std::vector<unsigned char>> from_base64(std::string_view text) {
     unsigned buffer = 0;
     int bits = 0, digits = 0, padding = 0;
     for (char ch : text) {
-        int value;
-        if (ch >= 'A' && ch <= 'Z') value = ch - 'A';
-        else if (ch >= 'a' && ch <= 'z') value = ch - 'a' + 26;
-        else if (ch >= '0' && ch <= '9') value = ch - '0' + 52;
-        else if (ch == '+') value = 62;
-        else if (ch == '/') value = 63;
-        else if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') continue;
-        else if (ch == '=') {
+        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') continue;
+        if (ch == '=') {
             ++padding;
             continue;
-        } else return std::nullopt;
+        }
+        const int value = base64_digit(ch);
+        if (value < 0) return std::nullopt;
         if (padding > 0) return std::nullopt;
         buffer = (buffer << 6) | static_cast<unsigned>(value);
         bits += 6;

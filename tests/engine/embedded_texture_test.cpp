@@ -62,13 +62,17 @@ Bytes compress(const Bytes& bytes, int window_bits) {
     deflateEnd(&z);
     return out;
 }
-Bytes gzip(const Bytes& bytes) { return compress(bytes, 15 + 16); }
-Bytes zlib(const Bytes& bytes) { return compress(bytes, 15); }
+Bytes gzip(const Bytes& bytes) {
+    return compress(bytes, 15 + 16);
+}
+Bytes zlib(const Bytes& bytes) {
+    return compress(bytes, 15);
+}
 
 // A 3 x 2 picture with straight (unassociated) alpha: opaque red, green and
 // blue over a half-transparent grey, a clear pixel and an opaque white.
-const Bytes kPixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                       100, 100, 100, 128, 0, 0, 0, 0, 255, 255, 255, 255};
+const Bytes kPixels = {255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255, 255,
+                       100, 100, 100, 128, 0, 0,   0, 0,   255, 255, 255, 255};
 
 // The picture as a TIFF file written by libtiff: big-endian or little-endian,
 // deflate-compressed or not.
@@ -136,14 +140,18 @@ protected:
     Bytes star_;
 };
 
-Bytes first(const Bytes& bytes, size_t n) { return Bytes(bytes.begin(), bytes.begin() + n); }
+Bytes first(const Bytes& bytes, size_t n) {
+    return Bytes(bytes.begin(), bytes.begin() + n);
+}
 
-std::string string_element(const Bytes& bytes) { return "<string>" + base64(bytes) + "</string>"; }
+std::string string_element(const Bytes& bytes) {
+    return "<string>" + base64(bytes) + "</string>";
+}
 
 TEST_F(EmbeddedTextureTest, TheEmbeddedImageIsDrawnWhateverItsPacking) {
     int star_width = 0, star_height = 0;
-    const Bytes star_pixels = engine::Assets::decode_rgba_bytes(star_.data(), star_.size(),
-                                                                star_width, star_height);
+    const Bytes star_pixels =
+        engine::Assets::decode_rgba_bytes(star_.data(), star_.size(), star_width, star_height);
     ASSERT_FALSE(star_pixels.empty());
     const struct {
         const char* name;

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string_view line : kLines) {
         for (float height : {1.0f, 24.0f, 40.0f}) {
             const engine::Size s = font->measure(line, height);
-            check(std::isfinite(s.width) && s.width >= 0, "a line's width is negative or not finite");
+            check(std::isfinite(s.width) && s.width >= 0,
+                  "a line's width is negative or not finite");
             check(std::isfinite(s.height) && s.height > 0, "a line's height is not positive");
             check(std::isfinite(font->ascent(height)), "the ascent is not finite");
         }
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int height = 16;
         if (font->measure(line, height).width > 8192) continue;
         const engine::TextBitmap bitmap = font->render(line, height);
-        check(bitmap.width == std::max(1, static_cast<int>(std::ceil(font->measure(line, height).width))),
+        check(bitmap.width ==
+                  std::max(1, static_cast<int>(std::ceil(font->measure(line, height).width))),
               "a drawn line is not as wide as its measure");
         check(bitmap.height == height, "a drawn line is not as tall as asked");
         check(bitmap.coverage.size() == static_cast<std::size_t>(bitmap.width) * bitmap.height,

@@ -129,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // Phases the page never sends are ignored; points stay finite
                 // within a few screens of the view.
                 const int phase = static_cast<int>(in.byte() % 6) - 1, id = in.byte() % 4;
-                const float x = static_cast<float>(in.int16()) / 8, y = static_cast<float>(in.int16()) / 8;
+                const float x = static_cast<float>(in.int16()) / 8,
+                            y = static_cast<float>(in.int16()) / 8;
                 surgery_touch(phase, id, x, y);
                 break;
             }
@@ -158,7 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 check(surgery_name(in.int16()) != nullptr, "a name index gives no string");
                 // Only images held in memory have pixels; a file's name has none.
                 const std::string name = in.line();
-                check(surgery_held_image(name.c_str()) == nullptr, "a name that is no held image has pixels");
+                check(surgery_held_image(name.c_str()) == nullptr,
+                      "a name that is no held image has pixels");
                 check(surgery_held_image(nullptr) == nullptr, "no name has pixels");
                 break;
             }

@@ -48,7 +48,8 @@ TEST_F(FontTest, ARenderedLineFillsItsMeasuredBox) {
     // and nothing is drawn below the full stop's foot or above the line's glyphs.
     auto ink_in_row = [&](int y, int from, int to) {
         int ink = 0;
-        for (int x = from; x < to; ++x) ink += line.coverage[static_cast<size_t>(y * line.width + x)];
+        for (int x = from; x < to; ++x)
+            ink += line.coverage[static_cast<size_t>(y * line.width + x)];
         return ink;
     };
     EXPECT_GT(ink_in_row(line.baseline - 2, 0, line.width / 3), 0);
@@ -113,7 +114,8 @@ TEST_F(FontTest, ABrokenFontIsAMissingAsset) {
     std::vector<unsigned char> header_only(arial.begin(), arial.begin() + 12);
     std::vector<unsigned char> truncated(arial.begin(), arial.begin() + arial.size() / 3);
     std::vector<unsigned char> garbage(4096);
-    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<unsigned char>(i * 131 + 7);
+    for (size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<unsigned char>(i * 131 + 7);
     const struct {
         const char* name;
         std::vector<unsigned char> bytes;
@@ -124,8 +126,8 @@ TEST_F(FontTest, ABrokenFontIsAMissingAsset) {
         {"truncated.ttf", truncated},
         {"garbage.ttf", garbage},
     };
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
-                                      ("broken_fonts_" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("broken_fonts_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     for (const auto& c : cases) {
         std::ofstream(dir / c.name, std::ios::binary)
