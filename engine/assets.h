@@ -1,6 +1,8 @@
 // The packaged assets, read by file name from one folder. A file that is not
 // there is reported once on the debug log and to the asset observer, and the
-// caller gets an empty result it can go on with.
+// caller gets an empty result it can go on with. Images are PNG or TIFF; a
+// file carried inside another (a particle file's texture) can be held in
+// memory under a name of its own and is then read like any other.
 #pragma once
 
 #include <cstddef>
@@ -31,13 +33,19 @@ public:
     static std::string full_path(std::string_view name);
     /// Reads a whole asset; reports it and returns nothing when it is missing.
     static std::optional<std::vector<unsigned char>> read(std::string_view name);
+    /// Holds `bytes` as the asset `name`, which read() then returns instead of
+    /// looking in the folder; forgotten with the caches.
+    static void add_memory_file(std::string name, std::vector<unsigned char> bytes);
+    /// Whether `name` is held in memory rather than read from the folder.
+    static bool held_in_memory(std::string_view name);
     /// Reports a missing or unreadable asset (once per name).
     static void report_missing(std::string_view name, std::string_view why = "not found");
     /// Installs the observer of missing assets.
     static void set_observer(AssetObserver observer);
     /// The observer of missing assets now installed (to chain another in front of it).
     static const AssetObserver& observer();
-    /// Forgets the cached image sizes, the loaded fonts and the names already reported.
+    /// Forgets the cached image sizes, the loaded fonts, the files held in memory
+    /// and the names already reported.
     static void clear_caches();
     /// Goes up with every clear_caches(), so caches kept elsewhere know to start again.
     static unsigned cache_generation();
@@ -51,7 +59,8 @@ public:
     // what image() and decode_rgba() run on a file's bytes, and what the fuzzers feed.
 
     /// The pixel size of an image held in memory; not ok unless it is a whole PNG
-    /// (every chunk there with its checksum right). Its pixels are not decoded.
+    /// (every chunk there with its checksum right) or a TIFF whose first image
+    /// libtiff can read as RGBA. Its pixels are not decoded.
     static ImageInfo image_from_bytes(const unsigned char* data, size_t size);
     /// Decodes an image held in memory to RGBA8 pixels; empty on failure, and for
     /// every image image_from_bytes() refuses.

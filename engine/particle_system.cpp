@@ -1,8 +1,12 @@
 #include "engine/particle_system.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/assets.h"
 #include "engine/director.h"
@@ -91,11 +95,129 @@ ParticleConfig ParticleConfig::from_dict(const plist::Dict& d) {
 
 namespace {
 
+// The value of a base64 digit; -1 for any other character.
+int base64_digit(char ch) {
+    if (ch >= 'A' && ch <= 'Z') return ch - 'A';
+    if (ch >= 'a' && ch <= 'z') return ch - 'a' + 26;
+    if (ch >= '0' && ch <= '9') return ch - '0' + 52;
+    if (ch == '+') return 62;
+    if (ch == '/') return 63;
+    return -1;
+}
+
+// Base64 text as bytes, whitespace skipped; nothing when it holds anything
+// else, or padding anywhere but at the end.
+std::optional<std::vector<unsigned char>> from_base64(std::string_view text) {
+    std::vector<unsigned char> out;
+    out.reserve(text.size() / 4 * 3);
+    unsigned buffer = 0;
+    int bits = 0, digits = 0, padding = 0;
+    for (char ch : text) {
+        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') continue;
+        if (ch == '=') {
+            ++padding;
+            continue;
+        }
+        const int value = base64_digit(ch);
+        if (value < 0) return std::nullopt;
+        if (padding > 0) return std::nullopt;
+        buffer = (buffer << 6) | static_cast<unsigned>(value);
+        bits += 6;
+        ++digits;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<unsigned char>((buffer >> bits) & 0xFF));
+        }
+    }
+    // A lone digit at the end is half a byte, and padding must make whole quads.
+    if (digits % 4 == 1 || padding > 2 || (padding > 0 && (digits + padding) % 4 != 0)) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+// Bytes of gzip or zlib data inflated whole (zlib tells the two apart by their
+// header); nothing when they are damaged or cut short, or would inflate past
+// what any asset may be.
+std::optional<std::vector<unsigned char>> inflate_all(const std::vector<unsigned char>& in) {
+    constexpr size_t kMaxBytes = 64 << 20;
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 32) != Z_OK) return std::nullopt;
+    std::vector<unsigned char> out;
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (out.size() >= kMaxBytes) break;
+        const size_t at = out.size();
+        out.resize(std::min(kMaxBytes, at + std::max<size_t>(in.size() * 4, 64 << 10)));
+        z.next_out = out.data() + at;
+        z.avail_out = static_cast<uInt>(out.size() - at);
+        status = inflate(&z, Z_NO_FLUSH);
+        out.resize(out.size() - z.avail_out);
+        // No input left and none of it finished the stream: cut short.
+        if (status == Z_BUF_ERROR || (status == Z_OK && z.avail_in == 0 && z.avail_out != 0)) break;
+    }
+    inflateEnd(&z);
+    if (status != Z_STREAM_END) return std::nullopt;
+    return out;
+}
+
+// The image file carried in a particle file's textureImageData: base64 text
+// (or a <data> element's bytes), gzip- or zlib-compressed as its first bytes
+// say, else the image file as it is. Empty for no embedded image; nothing for
+// one that cannot be unpacked.
+std::optional<std::vector<unsigned char>> embedded_image(const plist::Dict& dict) {
+    auto it = dict.find("textureImageData");
+    if (it == dict.end()) return std::vector<unsigned char>{};
+    std::vector<unsigned char> bytes;
+    if (const auto* text = std::get_if<std::string>(&it->second.v)) {
+        auto decoded = from_base64(*text);
+        if (!decoded) return std::nullopt;
+        bytes = std::move(*decoded);
+    } else if (const auto* data = std::get_if<plist::Data>(&it->second.v)) {
+        bytes = *data;
+    }
+    const bool gzip = bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
+    const bool zlib = !bytes.empty() && bytes[0] == 0x78;
+    if (gzip || zlib) return inflate_all(bytes);
+    return bytes;
+}
+
+// An asset named relative to the folder of the asset `file`.
+std::string beside(const std::string& file, const std::string& name) {
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? name : file.substr(0, slash + 1) + name;
+}
+
 // A particle file as read: its settings, or nothing when it is missing or broken.
 struct LoadedFile {
     bool ok = false;
     ParticleConfig config;
 };
+
+// The texture of a particle file. The image embedded in the file wins whenever
+// its data is not empty, as the particle editor's own runtime does; only
+// without it is textureFileName looked for, beside the file. An embedded image
+// that cannot be read is a missing asset, with no fall back to the named file.
+// The embedded image is held in memory under the file's name and key, so every
+// front end reads it as it reads any image.
+std::string load_texture(const std::string& file, const plist::Dict& dict,
+                         const std::string& texture_file) {
+    std::optional<std::vector<unsigned char>> embedded = embedded_image(dict);
+    if (!embedded || !embedded->empty()) {
+        std::string name = file + ":textureImageData";
+        int width = 0, height = 0;
+        if (embedded &&
+            !Assets::decode_rgba_bytes(embedded->data(), embedded->size(), width, height).empty()) {
+            Assets::add_memory_file(name, std::move(*embedded));
+        } else {
+            Assets::report_missing(name, "not a readable embedded image");
+        }
+        return name;
+    }
+    return texture_file.empty() ? std::string() : beside(file, texture_file);
+}
 
 // Each particle file is read and parsed once: the completion stars are made
 // again and again, and reading and parsing their file every time cost tens of
@@ -116,14 +238,10 @@ const LoadedFile& load(const std::string& file) {
         if (parsed.root) {
             loaded.ok = true;
             loaded.config = ParticleConfig::from_dict(*parsed.root);
+            loaded.config.texture = load_texture(file, *parsed.root, loaded.config.texture_file);
             // The texture is looked at now, not only when a front end draws it:
             // a missing one is then reported wherever the game runs, headless too.
-            const std::string& texture = loaded.config.texture_file;
-            if (!texture.empty()) {
-                const size_t slash = file.rfind('/');
-                Assets::image(slash == std::string::npos ? texture
-                                                         : file.substr(0, slash + 1) + texture);
-            }
+            if (!loaded.config.texture.empty()) Assets::image(loaded.config.texture);
         } else {
             log("particle file %s, line %d: %s", file.c_str(), parsed.line, parsed.error.c_str());
             Assets::report_missing(file, "not a readable particle file");
@@ -145,6 +263,9 @@ RefPtr<ParticleSystem> ParticleSystem::create(const ParticleConfig& config, std:
     RefPtr<ParticleSystem> system(new ParticleSystem());
     system->file_ = std::move(file);
     system->configure(config);
+    // Settings made by hand name their texture beside the file, if at all.
+    if (system->config_.texture.empty() && !config.texture_file.empty())
+        system->config_.texture = beside(system->file_, config.texture_file);
     return system;
 }
 

@@ -39,6 +39,9 @@ struct ParticleConfig {
     double rotate_per_second = 0, rotate_per_second_variance = 0;
     float y_flipped = 1;
     std::string texture_file;  // relative to the particle file's folder
+    /// The asset the particles are drawn with: the image embedded in the file
+    /// when it carries one, else texture_file beside the file; empty for none.
+    std::string texture;
 
     /// Reads the keys of a particle dictionary, applying the load-time guards.
     static ParticleConfig from_dict(const plist::Dict& dict);

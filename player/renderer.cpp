@@ -214,14 +214,7 @@ void Renderer::draw_particles(engine::ParticleSystem& system, const AffineTransf
     if (count == 0 || system.opacity() == 0) return;
     const engine::ParticleConfig& config = system.config();
     SDL_Texture* texture = nullptr;
-    if (!config.texture_file.empty()) {
-        // The texture's name is relative to the particle file's folder.
-        const std::string& file = system.file();
-        const size_t slash = file.rfind('/');
-        texture = textures_.particle_image(slash == std::string::npos
-                                               ? config.texture_file
-                                               : file.substr(0, slash + 1) + config.texture_file);
-    }
+    if (!config.texture.empty()) texture = textures_.particle_image(config.texture);
     const float flip = config.y_flipped < 0 ? -1.0f : 1.0f;
     const float opacity = system.opacity() / 255.0f;
     const engine::Particle* particles = system.particles();

@@ -19,11 +19,16 @@ export function fontFamily(file) {
 }
 
 export class CanvasView {
-  /** `names(i)` gives the string behind a draw-list name index. */
-  constructor(canvas, names) {
+  /**
+   * `names(i)` gives the string behind a draw-list name index; `held(file)`
+   * gives {width, height, data} (RGBA8) of an image the module holds that is
+   * no file on the server (an embedded particle texture), or null.
+   */
+  constructor(canvas, names, held = () => null) {
     this.canvas = canvas;
     this.ctx = canvas.getContext('2d', { alpha: false });
     this.names = names;
+    this.held = held;
     this.nameCache = [];
     this.images = new Map();   // file -> {img, ready}
     this.fonts = new Map();    // font file -> {family, ready, ascent, descent} (per px)
@@ -44,6 +49,16 @@ export class CanvasView {
   loadImage(file) {
     let entry = this.images.get(file);
     if (!entry) {
+      const pixels = this.held(file);
+      if (pixels) {
+        const img = document.createElement('canvas');
+        img.width = pixels.width;
+        img.height = pixels.height;
+        img.getContext('2d').putImageData(new ImageData(pixels.data, pixels.width, pixels.height), 0, 0);
+        entry = { img, key: file, ready: true, failed: false, loaded: Promise.resolve() };
+        this.images.set(file, entry);
+        return entry.loaded;
+      }
       const img = new Image();
       entry = { img, ready: false, failed: false };
       entry.loaded = new Promise((resolve) => {
@@ -188,10 +203,11 @@ export class CanvasView {
   // vertex colours, so each tint is drawn once and kept.
   tinted(entry, r, g, b) {
     const q = (v) => Math.round(Math.min(1, Math.max(0, v)) * TINT_STEPS);
-    const key = `${entry.img.src}|${q(r)}|${q(g)}|${q(b)}`;
+    const key = `${entry.key || entry.img.src}|${q(r)}|${q(g)}|${q(b)}`;
     let tint = this.tints.get(key);
     if (!tint) {
-      const w = entry.img.naturalWidth || 1, h = entry.img.naturalHeight || 1;
+      const w = entry.img.naturalWidth || entry.img.width || 1;
+      const h = entry.img.naturalHeight || entry.img.height || 1;
       tint = document.createElement('canvas');
       tint.width = w;
       tint.height = h;

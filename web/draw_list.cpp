@@ -131,14 +131,7 @@ void DrawList::add_particles(engine::ParticleSystem& system, const AffineTransfo
     if (count == 0 || system.opacity() == 0) return;
     const engine::ParticleConfig& config = system.config();
     int texture = -1;
-    if (!config.texture_file.empty()) {
-        // The texture's name is relative to the particle file's folder.
-        const std::string& file = system.file();
-        const size_t slash = file.rfind('/');
-        texture =
-            intern(slash == std::string::npos ? config.texture_file
-                                              : file.substr(0, slash + 1) + config.texture_file);
-    }
+    if (!config.texture.empty()) texture = intern(config.texture);
     data_.push_back(kParticles);
     data_.push_back(static_cast<float>(texture));
     data_.push_back(static_cast<float>(blend_of(config.blend_source, config.blend_destination)));

@@ -93,6 +93,17 @@ function draw() {
   view.draw(game.HEAPF32.subarray(start, start + length));
 }
 
+// An image the module holds that is no file on the server (a particle file's
+// embedded texture), copied out of its heap; null for any other file.
+function heldImage(file) {
+  const at = game.ccall('surgery_held_image', 'number', ['string'], [file]);
+  if (!at) return null;
+  const words = new DataView(game.HEAPU8.buffer, at, 8);
+  const width = words.getInt32(0, true), height = words.getInt32(4, true);
+  const data = new Uint8ClampedArray(game.HEAPU8.slice(at + 8, at + 8 + width * height * 4));
+  return { width, height, data };
+}
+
 function step(count) {
   for (let i = 0; i < count; ++i) {
     game._surgery_frame();
@@ -239,7 +250,7 @@ async function boot() {
     console.error(e);
     return;
   }
-  view = new CanvasView(canvas, (i) => game.UTF8ToString(game._surgery_name(i)));
+  view = new CanvasView(canvas, (i) => game.UTF8ToString(game._surgery_name(i)), heldImage);
   // Every picture and font up front, so no screen shows up half drawn.
   const files = assetFiles();
   const loads = [];

@@ -4,16 +4,23 @@
 // `Module.onAudio` when the page has set them.
 #include <emscripten.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/assets.h"
 #include "engine/director.h"
 #include "web/draw_list.h"
 #include "web/web_game.h"
 
 namespace {
 
-// Where --preload-file puts the game's asset folder.
-constexpr const char* kAssetDir = "/assets";
+// Where --preload-file puts the game's asset folder (a native build of this
+// file, as the fuzzer's, names another).
+#ifndef SURGERY_WEB_ASSET_DIR
+#define SURGERY_WEB_ASSET_DIR "/assets"
+#endif
+constexpr const char* kAssetDir = SURGERY_WEB_ASSET_DIR;
 
 // The bodies are JavaScript, which the C++ formatter must leave alone.
 // clang-format off
@@ -26,14 +33,22 @@ EM_JS(void, page_audio, (int op, const char* file, int loop, int id), {
 });
 // clang-format on
 
+std::unique_ptr<web::WebGame>& instance() {
+    static std::unique_ptr<web::WebGame> game;
+    return game;
+}
+
 web::WebGame& game() {
-    static web::WebGame instance(
-        [](std::string_view line) { page_trace(line.data(), static_cast<int>(line.size())); },
-        [](const engine::AudioCall& call) {
-            page_audio(static_cast<int>(call.op), call.file.c_str(), call.loop ? 1 : 0,
-                       static_cast<int>(call.id));
-        });
-    return instance;
+    std::unique_ptr<web::WebGame>& game = instance();
+    if (!game) {
+        game = std::make_unique<web::WebGame>(
+            [](std::string_view line) { page_trace(line.data(), static_cast<int>(line.size())); },
+            [](const engine::AudioCall& call) {
+                page_audio(static_cast<int>(call.op), call.file.c_str(), call.loop ? 1 : 0,
+                           static_cast<int>(call.id));
+            });
+    }
+    return *game;
 }
 
 web::DrawList& draw_list() {
@@ -49,6 +64,11 @@ extern "C" {
 /// was already started or the size is empty.
 EMSCRIPTEN_KEEPALIVE int surgery_start(int width, int height) {
     return game().start(width, height, kAssetDir) ? 1 : 0;
+}
+
+/// Ends the game (the page is going away); surgery_start starts a new one.
+EMSCRIPTEN_KEEPALIVE void surgery_stop() {
+    instance().reset();
 }
 
 /// Runs one 1/60 s frame.
@@ -91,6 +111,25 @@ EMSCRIPTEN_KEEPALIVE const float* surgery_draw_list() {
 /// How many floats the last draw list holds.
 EMSCRIPTEN_KEEPALIVE int surgery_draw_list_length() {
     return static_cast<int>(draw_list().data().size());
+}
+
+/// The pixels of an image the module holds in memory, which the page cannot
+/// fetch as a file (a particle file's embedded texture): width and height as
+/// two little-endian 32-bit words, then RGBA8 rows top to bottom. Null for any
+/// other name or an image that does not decode; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const unsigned char* surgery_held_image(const char* name) {
+    static std::vector<unsigned char> image;
+    if (!name || !engine::Assets::held_in_memory(name)) return nullptr;
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = engine::Assets::decode_rgba(name, width, height);
+    if (rgba.empty()) return nullptr;
+    image.assign(8, 0);
+    for (int i = 0; i < 4; ++i) {
+        image[static_cast<size_t>(i)] = static_cast<unsigned char>(width >> (8 * i));
+        image[static_cast<size_t>(4 + i)] = static_cast<unsigned char>(height >> (8 * i));
+    }
+    image.insert(image.end(), rgba.begin(), rgba.end());
+    return image.data();
 }
 
 /// The string behind a draw-list name index.

@@ -1,14 +1,20 @@
 // Any bytes either fail to parse as a particle file or give an emitter that
 // runs a few hundred frames within its pool, every particle's numbers finite
 // and its colours and size in range: a hostile file can cost neither memory
-// nor time beyond what a real effect costs.
+// nor time beyond what a real effect costs. The same bytes are then loaded as
+// a particle file, texture and all: an embedded image either is refused (and
+// reported) or decodes to the size its reading gives.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/assets.h"
+#include "engine/log.h"
 #include "engine/particle_system.h"
 #include "engine/plist.h"
 
@@ -41,6 +47,33 @@ void check_particle(const engine::Particle& p) {
     for (float c : p.color) check(unit(c), "a particle's colour is outside 0..1");
 }
 
+// The bytes as the particle file "fuzz.plist", loaded the way the game loads one.
+void check_loaded_file(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = [] {
+        engine::set_debug_log_sink([](std::string_view) {});
+        return true;
+    }();
+    (void)quiet;
+    // A fresh start each time: the particle file cache goes with the asset caches.
+    engine::Assets::clear_caches();
+    engine::Assets::add_memory_file("fuzz.plist", std::vector<unsigned char>(data, data + size));
+    auto system = engine::ParticleSystem::create("fuzz.plist");
+    check(system->is_loaded(), "a file that parses does not load");
+    const std::string& texture = system->config().texture;
+    if (texture.empty()) return;
+    const engine::ImageInfo info = engine::Assets::image(texture);
+    int width = -1, height = -1;
+    const std::vector<unsigned char> rgba = engine::Assets::decode_rgba(texture, width, height);
+    if (rgba.empty()) {
+        check(width == 0 && height == 0, "a refused texture has a size");
+        return;
+    }
+    check(info.ok && width == info.width && height == info.height,
+          "a texture decodes to another size than its reading gives");
+    check(rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4,
+          "a texture's pixels do not fill it");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -63,5 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "more live particles than the pool holds");
         for (int i = 0; i < count; ++i) check_particle(system->particles()[i]);
     }
+    check_loaded_file(data, size);
     return 0;
 }
