@@ -6,6 +6,10 @@
 
 import { assetUrl } from './canvas_view.js';
 
+// A sound that could not be fetched is tried again this often (seconds,
+// doubling each time up to the last); until then the game plays on silently.
+const RETRY_SECONDS = [1, 2, 4, 8, 16, 30];
+
 // The game's audio calls, numbered as the module sends them.
 export const PLAY_MUSIC = 0, PAUSE_MUSIC = 1, RESUME_MUSIC = 2, PLAY = 3, STOP = 4,
   PAUSE_ALL = 5, RESUME_ALL = 6;
@@ -114,8 +118,12 @@ export class WebAudioPlayer {
       } catch (e) {
         console.info('surgery: no audio here', e);
       }
+      // No context yet is not the last word: the next tap tries again.
+      if (!this.ctx) {
+        if (!Context) this.contextResolve(null);
+        return;
+      }
       this.contextResolve(this.ctx);
-      if (!this.ctx) return;
     }
     // A blocked resume may never settle: it is not awaited.
     if (this.ctx.state === 'suspended') this.ctx.resume().catch(() => {});
@@ -127,12 +135,42 @@ export class WebAudioPlayer {
   fetchRaw(file) {
     let raw = this.raw.get(file);
     if (!raw) {
-      raw = fetch(assetUrl(file))
-        .then((r) => (r.ok ? r.arrayBuffer() : null))
-        .catch(() => null);
+      raw = this.fetchOnce(file, 0);
       this.raw.set(file, raw);
     }
     return raw;
+  }
+
+  // One try; a failed one schedules the next in the background, and a later
+  // success replaces the file's entry so its next play (and a loop still
+  // waiting for it) has sound.
+  fetchOnce(file, attempt) {
+    const raw = fetch(assetUrl(file))
+      .then((r) => (r.ok ? r.arrayBuffer() : null))
+      .catch(() => null);
+    raw.then((bytes) => {
+      if (bytes) {
+        if (attempt > 0) this.arrived(file, raw);
+        return;
+      }
+      if (attempt >= RETRY_SECONDS.length) return;
+      setTimeout(() => this.fetchOnce(file, attempt + 1), RETRY_SECONDS[attempt] * 1000);
+    });
+    return raw;
+  }
+
+  arrived(file, raw) {
+    this.raw.set(file, raw);
+    this.decoded.delete(file);
+    const waiting = [this.music, ...this.effects.values()].filter(
+      (v) => v && v.file === file && v.loop && !v.buffer && v.state !== 'stopped');
+    if (!waiting.length) return;
+    this.buffer(file).then((buffer) => {
+      for (const voice of waiting) {
+        voice.buffer = buffer;
+        if (buffer && voice.state === 'playing') voice.begin();
+      }
+    });
   }
 
   /** The decoded file, or null when it is missing or cannot be decoded. */

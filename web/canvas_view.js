@@ -8,8 +8,10 @@ const BLENDS = ['source-over', 'lighter', 'multiply'];
 // Particle tints are cached per texture at this many steps a channel.
 const TINT_STEPS = 15;
 
-/** The URL of an asset file, each part of its name escaped (names have spaces). */
+/** The URL of an asset file: the packed copy the loader published, else the server's, each part escaped. */
 export function assetUrl(name) {
+  const packed = globalThis.surgeryAssetUrls && globalThis.surgeryAssetUrls.get(name);
+  if (packed) return packed;
   return 'assets/' + name.split('/').map(encodeURIComponent).join('/');
 }
 

@@ -6,6 +6,8 @@
 
 import { CanvasView } from './canvas_view.js';
 import { WebAudioPlayer } from './audio.js';
+import { Loader } from './loader.js';
+import { installed } from './install.js';
 
 const KEY_BACK = 6;
 const TOUCH_DOWN = 0, TOUCH_MOVE = 1, TOUCH_UP = 2, TOUCH_CANCEL = 3;
@@ -21,7 +23,7 @@ const WIDEST = 3 / 4;
 const params = new URLSearchParams(location.search);
 const canvas = document.getElementById('game');
 const overlay = document.getElementById('start');
-const overlayText = document.getElementById('start-text');
+const loader = new Loader(overlay);
 
 const trace = [];
 window.surgeryTrace = trace;
@@ -63,7 +65,8 @@ function onTrace(line) {
 function gameSize() {
   const forced = /^(\d+)x(\d+)$/.exec(params.get('size') || '');
   if (forced) return { width: +forced[1], height: +forced[2] };
-  const dpr = window.devicePixelRatio || 1;
+  // Twice the CSS pixels is as sharp as a child can see; more only costs frames.
+  const dpr = Math.min(window.devicePixelRatio || 1, 2);
   const cssHeight = window.innerHeight;
   const cssWidth = Math.min(window.innerWidth, cssHeight * WIDEST);
   return {
@@ -202,14 +205,14 @@ function listen() {
 }
 
 function start() {
-  if (started || !game) return;
+  if (started || !game || !window.surgery.ready) return;
   audio.unlock();
   const size = gameSize();
   canvas.width = size.width;
   canvas.height = size.height;
   layout();
   if (!game._surgery_start(size.width, size.height)) {
-    overlayText.textContent = 'The game could not start.';
+    loader.fail({ file: 'surgery.wasm' }, () => location.reload());
     return;
   }
   started = true;
@@ -219,49 +222,46 @@ function start() {
   draw();
 }
 
-// The asset folder as the game's virtual file system holds it.
-function assetFiles() {
-  try {
-    return game.FS.readdir('/assets').filter((f) => f !== '.' && f !== '..');
-  } catch (e) {
-    return [];
-  }
-}
-
-function withTimeout(promise, ms) {
-  return Promise.race([promise, new Promise((resolve) => setTimeout(resolve, ms))]);
-}
-
 async function boot() {
   const size = gameSize();
   canvas.width = size.width;
   canvas.height = size.height;
   layout();
   listen();
+  installed(audio);
+  const retry = () => location.reload();
   try {
+    const core = await loader.fetchCore();
     game = await window.createSurgeryModule({
+      wasmBinary: core.wasm,
+      getPreloadedPackage: () => core.data,
       onTrace,
       onAudio: (op, file, loop, id) => audio.call(op, file, loop, id),
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     });
   } catch (e) {
-    overlayText.textContent = 'The game could not be loaded.';
-    console.error(e);
+    loader.fail(e.file ? e : { file: 'surgery.wasm', message: String(e) }, retry);
     return;
   }
   view = new CanvasView(canvas, (i) => game.UTF8ToString(game._surgery_name(i)), heldImage);
-  // Every picture and font up front, so no screen shows up half drawn.
-  const files = assetFiles();
-  const loads = [];
-  for (const f of files) {
-    if (f.endsWith('.png')) loads.push(view.loadImage(f));
-    else if (f.endsWith('.ttf')) loads.push(view.loadFont(f));
+  // Every picture and font up front, so no screen shows up half drawn; the
+  // page is offered for play only when all of them are in.
+  const files = loader.publish(game.FS);
+  const pictures = files.filter((f) => f.endsWith('.png') || f.endsWith('.ttf'));
+  await loader.settle(pictures.map((f) => (f.endsWith('.png') ? view.loadImage(f) : view.loadFont(f))));
+  const broken = pictures.find((f) => {
+    const entry = (f.endsWith('.png') ? view.images : view.fonts).get(f);
+    return entry && entry.failed;
+  });
+  if (broken) {
+    loader.fail({ file: broken }, retry);
+    return;
   }
   audio.prefetch(files.filter((f) => f.endsWith('.mp3')));
-  await withTimeout(Promise.all(loads), 15000);
+  // The music comes after: the title does not wait for it.
+  audio.prefetch(['bg 02.mp3']);
   overlay.classList.add('ready');
-  overlayText.textContent = 'Tap to start';
   overlay.addEventListener('click', start);
   requestAnimationFrame(tick);
 }

@@ -138,7 +138,7 @@ async function backgroundPixels(image, box, points) {
   const bottomRight = await page.evaluate(([x, y]) => window.surgery.toPage(x, y), [box[2], box[1]]);
   return page.evaluate(async ([file, tl, br, pts, size]) => {
     const img = new Image();
-    img.src = `assets/${encodeURIComponent(file)}`;
+    img.src = globalThis.surgeryAssetUrls.get(file);
     await img.decode();
     const c = document.createElement('canvas');
     c.width = size.width;
@@ -232,7 +232,9 @@ test('the page waits for a tap before the game starts', async () => {
   await page.waitForFunction(() => window.surgery && window.surgery.ready, null, { timeout: 60000 });
   assert.equal(await page.evaluate(() => window.surgery.started), false);
   assert.equal(await traceLength(), 0, 'nothing of the game has run yet');
-  assert.equal(await page.locator('#start-text').textContent(), 'Tap to start');
+  assert.ok(await page.locator('#start .play').isVisible(), 'the play picture invites the tap');
+  assert.ok(!(await page.locator('#start .bar').isVisible()), 'the loading bar has gone');
+  assert.equal(await page.locator('#start').getAttribute('data-progress'), '1.000');
   await shot('0-tap-to-start');
 });
 
