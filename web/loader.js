@@ -61,11 +61,13 @@ export class Loader {
 
   /** The module's script, WebAssembly and asset package, fetched side by side. */
   async fetchCore(shareOfBar = 1 - DECODE_SHARE) {
-    const sizes = await this.sizes();
+    // The list of sizes only scales the bar: the downloads do not wait for it.
+    let sizes = new Map();
+    const listed = this.sizes().then((m) => { sizes = m; });
     const got = new Map();
     const expected = (f) => sizes.get(f) || 0;
-    const whole = CORE_FILES.reduce((n, f) => n + expected(f), 0);
     const update = () => {
+      const whole = CORE_FILES.reduce((sum, f) => sum + expected(f), 0);
       let n = 0;
       for (const v of got.values()) n += v;
       if (whole > 0) this.show(shareOfBar * Math.min(1, n / whole));
@@ -78,7 +80,6 @@ export class Loader {
         throw new LoadError(file, 'could not be fetched');
       }
       if (!response.ok) throw new LoadError(file, `the server said ${response.status}`);
-      const length = expected(file);
       const parts = [];
       let n = 0;
       try {
@@ -94,6 +95,8 @@ export class Loader {
       } catch (e) {
         throw new LoadError(file, 'the download broke off');
       }
+      await listed;
+      const length = expected(file);
       if (length && n !== length) throw new LoadError(file, `got ${n} of ${length} bytes`);
       const bytes = new Uint8Array(n);
       let at = 0;
@@ -103,7 +106,7 @@ export class Loader {
       }
       return bytes.buffer;
     };
-    const [, wasm, data] = await Promise.all([this.script('surgery.js'), ...CORE_FILES.map(one)]);
+    const [, , wasm, data] = await Promise.all([listed, this.script('surgery.js'), ...CORE_FILES.map(one)]);
     return { wasm, data };
   }
 
