@@ -200,3 +200,37 @@ test('after a first visit the game starts and plays with the network off', async
     await context.close();
   }
 });
+
+test('a tablet held sideways keeps the game upright between side bars and shows the turn picture', async () => {
+  const { context, page } = await freshPage({
+    viewport: { width: 1024, height: 768 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
+    serviceWorkers: 'block',
+  });
+  try {
+    await page.goto(`${server.url}?fullscreen=0`);
+    await ready(page);
+    await page.touchscreen.tap(512, 384);
+    await page.waitForFunction(() => window.surgery.started, null, { timeout: WAIT_MS });
+    assert.ok(await page.locator('#turn').isVisible(), 'the turn-the-tablet picture shows');
+    const box = await page.locator('#game').boundingBox();
+    assert.ok(box.width <= 768 * 0.75 + 1 && box.x > 100, `side bars on both sides: ${JSON.stringify(box)}`);
+    // Three device pixels a CSS pixel, but the game draws at no more than two.
+    const size = await page.evaluate(() => window.surgery.size());
+    assert.ok(size.height <= 2 * 768 && size.height >= 2 * 768 - 2, `the canvas at twice the CSS pixels: ${JSON.stringify(size)}`);
+  } finally {
+    await context.close();
+  }
+});
+
+test('held upright the turn picture stays away', async () => {
+  const { context, page } = await freshPage({
+    viewport: { width: 768, height: 1024 }, hasTouch: true, isMobile: true, serviceWorkers: 'block',
+  });
+  try {
+    await page.goto(`${server.url}?fullscreen=0`);
+    await ready(page);
+    assert.equal(await page.locator('#turn').isVisible(), false);
+  } finally {
+    await context.close();
+  }
+});
