@@ -74,6 +74,16 @@ async function freshPage(options = {}) {
   return { context, page, console: console_ };
 }
 
+// Polls a check that runs in the page until it holds (the check may be async).
+async function until(page, check, what) {
+  const end = Date.now() + WAIT_MS;
+  while (Date.now() < end) {
+    if (await page.evaluate(check)) return;
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  assert.fail(`timed out waiting for ${what}`);
+}
+
 const ready = (page) => page.waitForFunction(() => window.surgery && window.surgery.ready, null, { timeout: WAIT_MS });
 
 before(async () => {
@@ -166,7 +176,7 @@ test('after a first visit the game starts and plays with the network off', async
     await page.goto(`${server.url}?fullscreen=0`);
     await ready(page);
     // The offline copy is complete once the worker controls the page and its cache holds every file.
-    await page.waitForFunction(async () => {
+    await until(page, async () => {
       if (!navigator.serviceWorker.controller) return false;
       const info = await (await fetch('build.json')).json();
       const names = (await caches.keys()).filter((n) => n.startsWith('surgery-'));
@@ -176,7 +186,7 @@ test('after a first visit the game starts and plays with the network off', async
         if (!(await cache.match(f.name.split('/').map(encodeURIComponent).join('/')))) return false;
       }
       return true;
-    }, null, { timeout: WAIT_MS, polling: 250 });
+    }, 'the offline copy');
 
     await context.setOffline(true);
     await page.reload();
@@ -194,8 +204,10 @@ test('after a first visit the game starts and plays with the network off', async
     await page.evaluate(() => window.surgery.step(60));
     await page.waitForFunction(() => window.surgeryTrace.some((e) => e.ev === 'running' && e.screen === 'Level_Screen'),
       null, { timeout: WAIT_MS });
-    const problems = seen.filter((m) => m.type === 'error' || m.type === 'pageerror');
-    assert.deepEqual(problems, [], 'no errors offline');
+    // The music too came from the offline copy: no sound is missing.
+    await page.waitForFunction(() => window.surgeryAudio.started.includes('bg 02.mp3'), null, { timeout: WAIT_MS });
+    const problems = seen.filter((m) => ['error', 'warning', 'pageerror'].includes(m.type));
+    assert.deepEqual(problems, [], 'no errors or warnings offline');
   } finally {
     await context.close();
   }
@@ -232,5 +244,58 @@ test('held upright the turn picture stays away', async () => {
     assert.equal(await page.locator('#turn').isVisible(), false);
   } finally {
     await context.close();
+  }
+});
+
+// A copy of the built page this test may change, as a server would get a new build.
+function copyOfDist() {
+  const dir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'surgery-dist-'));
+  fs.cpSync(DIST, dir, { recursive: true });
+  return dir;
+}
+
+test('a new build served replaces the offline copy', async () => {
+  const dir = copyOfDist();
+  const own = await new Promise((resolve, reject) => {
+    const child = spawn(process.execPath, [path.join(ROOT, 'tools', 'serve-web'), '--port', '0', '--root', dir],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+    child.once('error', reject);
+    child.stdout.once('data', (d) => resolve({ child, url: String(d).trim().split('\n')[0] }));
+  });
+  const { context, page } = await freshPage();
+  try {
+    await page.goto(`${own.url}?fullscreen=0`);
+    await ready(page);
+    await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: WAIT_MS });
+    const first = await page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('surgery-')));
+    assert.equal(first.length, 1);
+
+    // The new build: a changed page, a new file list and worker version.
+    const html = path.join(dir, 'index.html');
+    fs.writeFileSync(html, fs.readFileSync(html, 'utf8').replace('<body>', '<body data-build="next">'));
+    for (const f of ['index.html.br', 'index.html.gz', 'sw.js.br', 'sw.js.gz', 'build.json.br', 'build.json.gz']) {
+      fs.rmSync(path.join(dir, f), { force: true });
+    }
+    const info = JSON.parse(fs.readFileSync(path.join(dir, 'build.json'), 'utf8'));
+    const version = info.version;
+    info.version = 'next';
+    info.files.find((f) => f.name === 'index.html').size = fs.statSync(html).size;
+    fs.writeFileSync(path.join(dir, 'build.json'), JSON.stringify(info));
+    const sw = path.join(dir, 'sw.js');
+    fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(version, 'next'));
+
+    await page.reload();
+    // The new worker fills its cache beside the old one, then takes over and drops it.
+    await until(page, async () => {
+      const names = (await caches.keys()).filter((n) => n.startsWith('surgery-'));
+      return names.length === 1 && names[0] === 'surgery-next';
+    }, 'the new offline copy');
+    await page.reload();
+    await ready(page);
+    assert.equal(await page.evaluate(() => document.body.dataset.build), 'next', 'the new page is shown');
+  } finally {
+    await context.close();
+    own.child.kill();
+    fs.rmSync(dir, { recursive: true, force: true });
   }
 });
