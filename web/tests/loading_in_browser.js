@@ -299,3 +299,27 @@ test('a new build served replaces the offline copy', async () => {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('music that fails to come plays once a background retry brings it, the game going on meanwhile', async () => {
+  const { context, page } = await freshPage({ serviceWorkers: 'block' });
+  try {
+    let refused = 0;
+    await page.route('**/assets/bg%2002.mp3', (route) => {
+      if (refused < 2) {
+        ++refused;
+        return route.abort();
+      }
+      return route.continue();
+    });
+    await page.goto(`${server.url}?fullscreen=0`);
+    await ready(page);
+    await page.mouse.click(VIEWPORT.width / 2, VIEWPORT.height / 2);
+    await page.waitForFunction(() => window.surgeryTrace.some((e) => e.ev === 'running' && e.screen === 'HelloWorld'),
+      null, { timeout: WAIT_MS });
+    await page.waitForFunction(() => window.surgeryAudio.started.includes('bg 02.mp3'), null, { timeout: WAIT_MS });
+    assert.equal(refused, 2, 'the music was refused twice before it came');
+    assert.equal(await page.evaluate(() => window.surgeryAudio.snapshot().music.state), 'playing');
+  } finally {
+    await context.close();
+  }
+});
