@@ -13,9 +13,33 @@ namespace {
 
 constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
-float unit(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float unit(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+
+// A particle texture's name is relative to the particle file's folder.
+std::string particle_texture(const ParticleSystem& system) {
+    const std::string& texture = system.config().texture_file;
+    if (texture.empty()) return {};
+    const std::string& file = system.file();
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? texture : file.substr(0, slash + 1) + texture;
+}
 
 }  // namespace
+
+std::vector<std::string> images_in(Node& root) {
+    std::vector<std::string> names;
+    walk_in_drawing_order(root, [&names](Node& node) {
+        std::string name;
+        if (node.kind() == NodeKind::sprite) name = static_cast<const Sprite&>(node).image();
+        if (node.kind() == NodeKind::particle)
+            name = particle_texture(static_cast<const ParticleSystem&>(node));
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    });
+    return names;
+}
 
 void DrawList::build(const Director& director) {
     records_.clear();
@@ -78,9 +102,10 @@ bool DrawList::on_screen(const std::array<Vec2, 4>& corners) const {
 
 bool DrawList::add_box(const AffineTransform& world, Size size, Color4F color) {
     if (size.width <= 0 || size.height <= 0) return false;
-    const DrawQuad quad{{world.apply(Vec2{0, size.height}), world.apply(Vec2{size.width, size.height}),
-                         world.apply(Vec2{size.width, 0}), world.apply(Vec2{0, 0})},
-                        color};
+    const DrawQuad quad{
+        {world.apply(Vec2{0, size.height}), world.apply(Vec2{size.width, size.height}),
+         world.apply(Vec2{size.width, 0}), world.apply(Vec2{0, 0})},
+        color};
     if (!on_screen(quad.corners)) return false;
     quads_.push_back(quad);
     return true;
@@ -128,13 +153,8 @@ void DrawList::add_particles(const ParticleSystem& system, const AffineTransform
     record.node = &system;
     record.blend = {config.blend_source, config.blend_destination};
     if (!config.texture_file.empty()) {
-        // The texture's name is relative to the particle file's folder.
-        const std::string& file = system.file();
-        const size_t slash = file.rfind('/');
         record.texture.kind = TextureRef::Kind::image;
-        record.texture.name = slash == std::string::npos
-                                  ? config.texture_file
-                                  : file.substr(0, slash + 1) + config.texture_file;
+        record.texture.name = particle_texture(system);
     }
     record.first_quad = quads_.size();
     const float flip = config.y_flipped < 0 ? -1.0f : 1.0f;
@@ -151,8 +171,10 @@ void DrawList::add_particles(const ParticleSystem& system, const AffineTransform
         const float cs = static_cast<float>(std::cos(spin)) * h;
         const float sn = static_cast<float>(std::sin(spin)) * h;
         const DrawQuad quad{
-            {world.apply(centre + Vec2{-cs + sn, sn + cs}), world.apply(centre + Vec2{cs + sn, -sn + cs}),
-             world.apply(centre + Vec2{cs - sn, -sn - cs}), world.apply(centre + Vec2{-cs - sn, sn - cs})},
+            {world.apply(centre + Vec2{-cs + sn, sn + cs}),
+             world.apply(centre + Vec2{cs + sn, -sn + cs}),
+             world.apply(centre + Vec2{cs - sn, -sn - cs}),
+             world.apply(centre + Vec2{-cs - sn, sn - cs})},
             {unit(p.color[0]), unit(p.color[1]), unit(p.color[2]), unit(p.color[3] * opacity)}};
         if (on_screen(quad.corners)) quads_.push_back(quad);
     }

@@ -70,6 +70,10 @@ struct DrawRecord {
     size_t first_quad = 0, quad_count = 0;
 };
 
+/// The image files a subtree draws with (its sprites' images and its
+/// particle effects' textures), each once, in drawing order.
+std::vector<std::string> images_in(Node& root);
+
 class DrawList {
 public:
     /// Fills the list from what the director shows now: the shown scene,

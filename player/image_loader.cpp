@@ -57,22 +57,6 @@ void ImageLoader::prefetch(const std::vector<std::string>& names) {
     wake_.notify_all();
 }
 
-void ImageLoader::prefetch_folder() {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-        if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    {
-        std::lock_guard lock(mutex_);
-        for (const std::string& name : names) {
-            if (states_.try_emplace(name, State::queued).second) queue_.push_back(name);
-        }
-    }
-    wake_.notify_all();
-}
-
 void ImageLoader::work() {
     std::unique_lock lock(mutex_);
     while (true) {

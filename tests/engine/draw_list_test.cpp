@@ -58,8 +58,8 @@ protected:
         EngineTest::TearDown();
     }
 
-    RefPtr<Sprite> sprite(const std::string& image, float x, float y, engine::Node* parent = nullptr,
-                          int z = 0) {
+    RefPtr<Sprite> sprite(const std::string& image, float x, float y,
+                          engine::Node* parent = nullptr, int z = 0) {
         RefPtr<Sprite> s = Sprite::create(image);
         s->set_position(x, y);
         (parent ? parent : scene_.get())->add_child(s.get(), z);
@@ -133,7 +133,11 @@ TEST_F(DrawListTest, EffectsOfAnyParticleCountSitAmongSpritesAndTheFade) {
     const Expected expected[] = {
         {Kind::sprite, first.get(), TextureRef::Kind::image, "tool_40x20.png", {0x302, 0x303}, 1},
         {Kind::particles, one.get(), TextureRef::Kind::image, "effects/star.png", {0x302, 1}, 1},
-        {Kind::particles, many.get(), TextureRef::Kind::image, "effects/star.png", {0x302, 1},
+        {Kind::particles,
+         many.get(),
+         TextureRef::Kind::image,
+         "effects/star.png",
+         {0x302, 1},
          static_cast<size_t>(many->particle_count())},
         {Kind::sprite, last.get(), TextureRef::Kind::image, "star.png", {0x302, 0x303}, 1},
         {Kind::fade, nullptr, TextureRef::Kind::none, "", {0x302, 0x303}, 1},
@@ -228,9 +232,9 @@ TEST_F(DrawListTest, CornersAreInWorldSpace) {
         s->set_scale_y(c.scale_y / 2);
         const DrawList& list = build();
         ASSERT_EQ(list.records().size(), 1u);
-        expect_corners(list.quads_of(list.records()[0])[0], c.corners,
-                       "rotation " + std::to_string(c.rotation) + " scale " +
-                           std::to_string(c.scale_x));
+        expect_corners(
+            list.quads_of(list.records()[0])[0], c.corners,
+            "rotation " + std::to_string(c.rotation) + " scale " + std::to_string(c.scale_x));
         scene_->remove_child(holder.get());
     }
 }

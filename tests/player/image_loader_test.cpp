@@ -25,9 +25,9 @@ std::vector<std::string> asset_images() {
 TEST(ImageLoaderTest, DecodesEveryAssetAsTheEngineDoes) {
     engine::Assets::set_root(ASSET_DIR);
     player::ImageLoader loader(ASSET_DIR, 2);
-    loader.prefetch_folder();
     const std::vector<std::string> names = asset_images();
     ASSERT_FALSE(names.empty());
+    loader.prefetch(names);
     int compared = 0;
     for (const std::string& name : names) {
         player::DecodedImage ahead;

@@ -41,7 +41,8 @@ TEST_F(FontTest, ARenderedLineFillsItsMeasuredBox) {
     // and nothing is drawn below the full stop's foot or above the line's glyphs.
     auto ink_in_row = [&](int y, int from, int to) {
         int ink = 0;
-        for (int x = from; x < to; ++x) ink += line.coverage[static_cast<size_t>(y * line.width + x)];
+        for (int x = from; x < to; ++x)
+            ink += line.coverage[static_cast<size_t>(y * line.width + x)];
         return ink;
     };
     EXPECT_GT(ink_in_row(line.baseline - 2, 0, line.width / 3), 0);
