@@ -36,6 +36,8 @@ public:
     /// it; false when it is not decoded or queued (the caller decodes it) or
     /// could not be decoded.
     bool take(const std::string& name, DecodedImage& image);
+    /// Drops the decoded and queued images that are not in `keep`.
+    void forget_except(const std::vector<std::string>& keep);
     /// Hands over one image that is ready, if any.
     bool take_any(std::string& name, DecodedImage& image);
 

@@ -129,6 +129,7 @@ void Player::release_old_images() {
         for (std::string& name : engine::images_in(*scene)) keep.push_back(std::move(name));
     }
     renderer_->keep_only_images(keep);
+    images_->forget_except(keep);
 }
 
 void Player::shut_down() {

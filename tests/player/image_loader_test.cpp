@@ -66,4 +66,24 @@ TEST(ImageLoaderTest, WhatIsNotReadyIsLeftToTheCaller) {
     EXPECT_FALSE(loader.take("mainscreen_bg.png", image));
 }
 
+// A picture handed over and let go with its screen is decoded again when a
+// later screen asks for it.
+TEST(ImageLoaderTest, ALaterScreenGetsAPictureAgain) {
+    player::ImageLoader loader(ASSET_DIR, 1);
+    auto wait_for_one = [&loader](std::string& name, player::DecodedImage& image) {
+        for (int i = 0; i < 100000; ++i) {
+            if (loader.take_any(name, image)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    std::string name;
+    player::DecodedImage image;
+    for (int screen = 0; screen < 2; ++screen) {
+        loader.prefetch({"mainscreen_bg.png"});
+        ASSERT_TRUE(wait_for_one(name, image)) << "screen " << screen;
+        EXPECT_EQ(name, "mainscreen_bg.png");
+    }
+}
+
 }  // namespace
