@@ -196,6 +196,7 @@ function start() {
   canvas.width = size.width;
   canvas.height = size.height;
   layout();
+  if (params.get('start')) game.ccall('surgery_first_screen', null, ['string'], [params.get('start')]);
   if (!game._surgery_start(size.width, size.height)) {
     overlayText.textContent = 'The game could not start.';
     return;

@@ -91,6 +91,11 @@ EMSCRIPTEN_KEEPALIVE int surgery_start(int width, int height) {
     return 1;
 }
 
+/// Opens the game on the screen of this class instead of the title (before the start).
+EMSCRIPTEN_KEEPALIVE void surgery_first_screen(const char* screen) {
+    if (screen) game().set_first_screen(screen);
+}
+
 /// Runs one 1/60 s frame.
 EMSCRIPTEN_KEEPALIVE void surgery_frame() {
     game().frame();
