@@ -50,8 +50,7 @@ void ImageLoader::prefetch(const std::vector<std::string>& names) {
         for (auto it = names.rbegin(); it != names.rend(); ++it) {
             auto [state, fresh] = states_.try_emplace(*it, State::queued);
             // Handed over before, it may be wanted again by a later screen.
-            if (!fresh && state->second != State::queued && state->second != State::taken)
-                continue;
+            if (!fresh && state->second != State::queued && state->second != State::taken) continue;
             if (!fresh && state->second == State::queued) std::erase(queue_, *it);
             state->second = State::queued;
             queue_.push_front(*it);
