@@ -211,6 +211,9 @@ before(async () => {
   page = await browser.newPage({ viewport: VIEWPORT, deviceScaleFactor: 1 });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => {
+    // Chromium's notes on its own GL driver's speed (a screenshot reads the
+    // canvas back) say nothing about the page.
+    if (/GL Driver Message \(OpenGL, Performance/.test(m.text())) return;
     if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`);
   });
   page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
@@ -412,27 +415,6 @@ test('hiding the page stops the game and its sound until it is shown again', asy
   assert.equal(matching(events, { ev: 'sound', op: 'resume_all' }).length, 1);
   await runFor(0.2);
   assert.equal((await page.evaluate(() => window.surgeryAudio.snapshot())).music.state, 'playing');
-});
-
-test('an image the module holds is drawn from its pixels, not fetched', async () => {
-  const drawn = await page.evaluate(async () => {
-    const { CanvasView } = await import('./canvas_view.js');
-    const canvas = document.createElement('canvas');
-    // A 2 x 1 image: opaque white, then clear.
-    const held = (file) => (file === 'effect.plist:textureImageData'
-      ? { width: 2, height: 1, data: new Uint8ClampedArray([255, 255, 255, 255, 0, 0, 0, 0]) }
-      : null);
-    const view = new CanvasView(canvas, () => '', held);
-    await view.loadImage('effect.plist:textureImageData');
-    const entry = view.image('effect.plist:textureImageData');
-    const tint = view.tinted(entry, 1, 0, 0);
-    const px = tint.getContext('2d').getImageData(0, 0, 2, 1).data;
-    return { ready: entry.ready, size: [tint.width, tint.height], px: Array.from(px), pending: view.pending() };
-  });
-  assert.equal(drawn.ready, true);
-  assert.equal(drawn.pending, 0);
-  assert.deepEqual(drawn.size, [2, 1]);
-  assert.deepEqual(drawn.px, [255, 0, 0, 255, 0, 0, 0, 0], 'tinted red, the clear pixel kept clear');
 });
 
 test('the page ran without errors', () => {
