@@ -73,6 +73,8 @@ TEST(Playability, SnappedSyringeLeavesItsButtonPressable) {
     EXPECT_FALSE(syringe.meets(button)) << "part of the button would pick the syringe up instead";
     const Box pressed = box("injection_02.png", {537.75, 334.29});
     EXPECT_FALSE(pressed.meets(button));
+    // Picked up at the top of its hint pulse, it snaps there at 1.1.
+    EXPECT_FALSE(box("injection_tool.png", {537.75, 334.29}, 1.1).meets(button));
 }
 
 TEST(Playability, BloodPressureToolNeverCoversItsButton) {
