@@ -12,9 +12,9 @@
 #include <streambuf>
 #include <string>
 
+#include "driver/simulator.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
-#include "sim/simulator.h"
 #include "whole_game.h"
 
 namespace {
@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
         if (moment.screen != screen) continue;
         NullBuffer nothing;
         std::ostream trace(&nothing);
-        sim::Options options;
+        driver::Options options;
         options.start = screen;
-        sim::Simulator simulator(options);
+        driver::Simulator simulator(options);
         simulator.launch(trace);
         int number = 0;
         for (const std::string& line : moment.script) simulator.execute(line, ++number);

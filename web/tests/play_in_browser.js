@@ -253,6 +253,27 @@ test('a tap starts the title screen and its music', async () => {
   assert.equal(state.screen, 'HelloWorld');
 });
 
+test('the music decodes to exactly its listed length, so its loop has no gap', async () => {
+  // The MP3 carries its encoder delay and padding; the browser must drop them, or every
+  // round of the loop would open with a short silence.
+  const row = fs.readFileSync(path.join(ROOT, 'assets', 'sounds.tsv'), 'utf8')
+    .split('\n').find((line) => line.startsWith('bg 02.mp3\t'));
+  const listed = Number(row.split('\t')[1]);
+  const got = await page.evaluate(async () => {
+    const data = await (await fetch('assets/' + encodeURIComponent('bg 02.mp3'))).arrayBuffer();
+    const buffer = await new OfflineAudioContext(1, 1, 44100).decodeAudioData(data);
+    const d = buffer.getChannelData(0);
+    const quiet = (x) => Math.abs(x) < 0.00316;  // -50 dBFS
+    let lead = 0;
+    while (lead < d.length && quiet(d[lead])) lead++;
+    let tail = 0;
+    while (tail < d.length && quiet(d[d.length - 1 - tail])) tail++;
+    return { seconds: buffer.duration, silence: (lead + tail) / buffer.sampleRate };
+  });
+  assert.ok(Math.abs(got.seconds - listed) < 0.001, `decoded ${got.seconds} s, listed ${listed} s`);
+  assert.ok(got.silence <= 0.010, `${(got.silence * 1000).toFixed(1)} ms of silence round the seam`);
+});
+
 test('the title screen is drawn: its background, title and play button', async () => {
   // The title has slid in and the play button has come up from below.
   await runFor(2.5);
