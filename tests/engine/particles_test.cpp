@@ -262,9 +262,12 @@ TEST_F(ParticlesTest, AnEffectStopsWithItsNode) {
     {
         auto effect = ParticleSystem::create(steady(100, 1));
         frames(10);
+        EXPECT_EQ(director().footprint().particle_systems, 1u);
+        EXPECT_GT(effect->particle_count(), 0);
     }
-    frames(10);  // nothing is left to step
-    SUCCEED();
+    // Released, the effect is no longer the director's to step.
+    EXPECT_EQ(director().footprint().particle_systems, 0u);
+    frames(10);
 }
 
 }  // namespace
