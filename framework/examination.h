@@ -1,23 +1,20 @@
-// The examination stage's devices, shared by every patient's first screen:
-// target zones hidden under the background, the pulsing red target marker,
-// probes that follow the finger, timed readings that pause input, lips that
-// answer every contact, and the tools several examinations use (heart panel,
-// stethoscope, thermometer, drip, oxygen mask, lamp).
-//
-// The functions work on a screen `s` through the members the examination
-// screens all name alike (`lips`, `target_marker`, `heart_panel_tool`,
-// `ecg_probe`, `blood_pipe`, ...; each function lists what it touches) and
-// through its `sound_method()`, `ParticalCleanStars()` and timer methods.
+// The examination's shared stage. `Exam` is what every step of a patient's
+// first screen works with: the screen, its design space, the finger, the
+// open step and the tool in the hand, the face and the red markers. The
+// devices several examinations use (cuff, thermometer, stethoscope, heart
+// panel, drip, oxygen mask, lamp) are ordinary classes the screen holds: each
+// creates its sprites as children of the screen, keeps them under their node
+// names, and says after a move whether it reached its target, so the screen
+// decides what follows.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <span>
 
-#include "engine/action.h"
+#include "engine/layer.h"
+#include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "framework/design.h"
 #include "framework/feedback.h"
-#include "framework/hit.h"
 #include "framework/layout.h"
 #include "framework/pulse.h"
 #include "framework/screen.h"
@@ -44,355 +41,279 @@ inline constexpr float kReadingSeconds = 4;
 inline constexpr float kTemperatureTick = 0.08f;
 /// A picked tool stays this high for the rest of the screen.
 inline constexpr int kRaisedZ = 500;
-
-inline constexpr Spot kEcgHome{493.82f, -140};
-inline constexpr Spot kOxygenHome{671.53f, 65.73f};
-/// Where the target marker points when the heart scan, the drip and the mask are due.
-inline constexpr Spot kHeartScanMarker{434.92f, 429.14f};
+/// Where the marker points when the drip is due; the mask's spot is where its pulse goes on.
 inline constexpr Spot kDripMarker{561.71f, 301.35f};
 inline constexpr Spot kOxygenMarker{364.03f, 625.81f};
 
+/// One row of an examination's task table, step k in row k: the tool a touch
+/// down picks, the probe whose box is tested (null: the tool's own) and the
+/// target it must meet.
+struct Step {
+    const engine::Sprite* tool;
+    const engine::Sprite* probe;
+    const engine::Sprite* target;
+};
+
 /// "MakeUp_Items.mp3": a tool has touched the patient.
 void contact_sound();
-/// The eyes blink from construction to the end of the screen.
+/// The eyes blink from now to the end of the screen.
 void start_blinking(engine::Sprite* eyes);
-/// A node no member keeps any more gives up its name, so a name always finds the member's node.
-inline void forget(engine::Node* node) {
-    if (node) node->set_name("");
-}
 
-/// Puts a node at a design point.
-template <class S>
-void place(const S& s, engine::Node* node, Spot spot) {
-    node->set_position(at(s, spot.x, spot.y));
-}
+/// What every step of an examination shares.
+class Exam {
+public:
+    /// `faces` are the lips' two pictures on this patient.
+    explicit Exam(engine::Layer& screen, Lips faces = kLips) : screen_(screen), faces_(faces) {}
 
-/// Moves a node to the finger, or to an offset from it in design units.
-template <class S>
-void follow(const S& s, engine::Node* node, float dx = 0, float dy = 0) {
-    node->set_position(offset_from_touch(s, dx, dy));
-}
+    /// Step 1 is open, nothing is held, in the screen's design space.
+    void begin(const Design& d) {
+        design = d;
+        step = 1;
+        held_tool = 0;
+    }
+    /// The face over the body: eyes, brows, lips and the tool tray.
+    void add_face();
+    /// Builds layout rows on the screen.
+    void add_rows(std::span<const LayoutRow> rows) const { build_layout(screen_, design, rows); }
+    /// A new sprite on the screen at a design point, scaled by the ratios.
+    engine::Sprite* add_sprite(const char* name, const char* image, float x, float y, int z) const {
+        return framework::add_sprite(screen_, design, name, image, x, y, z);
+    }
 
-/// A dropped tool slides home from wherever it is.
-template <class S>
-void slide_home(const S& s, engine::Node* tool, Spot home) {
-    tool->run_action(engine::ease_sine_in(engine::move_to(0.3, at(s, home.x, home.y))));
-}
+    /// Puts a node at a design point.
+    void place(engine::Node* node, Spot spot) const {
+        node->set_position(design.at(spot.x, spot.y));
+    }
+    /// Moves a node to the finger, or to an offset from it in design units.
+    void follow(engine::Node* node, float dx = 0, float dy = 0) const {
+        node->set_position(design.offset(touch_point, dx, dy));
+    }
+    /// A dropped tool slides home from wherever it is.
+    void slide_home(engine::Node* tool, Spot home) const;
+    /// Moves a node that is done with far off screen.
+    void park(engine::Node* node, float x = 2000, float y = 2000) const { design.park(node, x, y); }
+    /// Starts the hint pulse on a node.
+    void pulse(engine::Node* node) const { start_hint_pulse(design, node); }
 
-/// A touch on the tool of the open step: its hint pulse stops at whatever size
-/// it had reached, it is held as `number`, and `raised` (the tool itself unless
-/// another picture goes with it) is put above everything for good.
-template <class S>
-void pick(S& s, engine::Node* tool, int number, engine::Node* raised = nullptr) {
-    s.sound_method();
-    tool->stop_all_actions();
-    s.held_tool = number;
-    s.reorder_child(raised ? raised : tool, kRaisedZ);
-}
+    /// The button sound.
+    void sound_method() const { button_sound(); }
+    /// The completion stars, kept in `clean_stars`.
+    void ParticalCleanStars() {
+        clean_stars = completion_stars(&screen_, design.width_ratio, design.height_ratio);
+    }
+    /// A touch on the open step's tool: the button sound, its hint pulse stops
+    /// at whatever size it had reached, it is held as `number`, and `raised`
+    /// (the tool itself unless another picture goes with it) goes on top for good.
+    void pick(engine::Node* tool, int number, engine::Node* raised = nullptr);
+    /// Every contact with the patient: the contact sound and the lips' contact face.
+    void touch_patient();
+    /// Touches are dropped until the reading ends.
+    void pause_input() { framework::pause_input(&screen_); }
+    /// The end of a reading: input is back, the stars play and the lips are at rest.
+    void end_reading();
+    /// Points `target_marker` at the next target with one more pulse; earlier pulses keep running.
+    void point_marker(Spot spot);
+    /// Opens a step: nothing is held and its tool pulses.
+    void open_step(int number, engine::Node* tool);
+    /// The looping "Pimple Burst.mp3" of the blood-pressure and temperature readings.
+    void start_loop() { start_looping(loop_sound_id, loop_sound_playing, "Pimple Burst.mp3"); }
+    void stop_loop() { stop_looping(loop_sound_id, loop_sound_playing); }
 
-/// Every contact with the patient: the contact sound and the lips' contact face.
-template <class S>
-void touch_patient(S& s, const Lips& lips = kLips) {
-    contact_sound();
-    s.lips->set_image(lips.contact);
-}
+    /// The open step when the touch is on its tool, else 0.
+    int touched_step(std::span<const Step> steps) const;
+    /// The open step by node names; `button`, when given, is to be tapped instead of a drag.
+    engine::OpenTask open_task(std::span<const Step> steps, const engine::Sprite* button) const;
 
-/// The end of a reading: input is back, the stars play and the lips are at rest.
-template <class S>
-void end_reading(S& s, const Lips& lips = kLips) {
-    resume_input(&s);
-    s.ParticalCleanStars();
-    s.lips->set_image(lips.rest);
-}
+    Design design;
+    engine::Vec2 touch_point;
+    int step = 0;
+    int held_tool = 0;
+    engine::ParticleSystem* clean_stars = nullptr;
+    engine::Sprite* eyes = nullptr;
+    engine::Sprite* eyebrows = nullptr;
+    engine::Sprite* lips = nullptr;
+    engine::Sprite* tool_tray = nullptr;
+    engine::Sprite* start_marker = nullptr;
+    engine::Sprite* target_marker = nullptr;
+    // The monitor of the blood-pressure and heart readings.
+    engine::Sprite* overlay_back = nullptr;
+    engine::Sprite* overlay_front = nullptr;
+    unsigned loop_sound_id = 0;
+    int loop_sound_playing = 0;
 
-/// Points `target_marker` at the next target and starts one more pulse on it;
-/// the pulses of earlier targets keep running.
-template <class S>
-void point_marker(S& s, Spot spot) {
-    place(s, s.target_marker, spot);
-    start_hint_pulse(s, s.target_marker);
-}
+    engine::Layer& screen() const { return screen_; }
+    const Lips& faces() const { return faces_; }
 
-/// Opens the next task: nothing is held and its tool pulses.
-template <class S>
-void open_task(S& s, int step, engine::Node* tool) {
-    s.step = step;
-    s.held_tool = 0;
-    start_hint_pulse(s, tool);
-}
+private:
+    engine::Layer& screen_;
+    Lips faces_;
+};
 
-/// Step 3, the heart scan, is next (`heart_panel_tool`, `target_marker`).
-template <class S>
-void open_heart_scan(S& s) {
-    open_task(s, 3, s.heart_panel_tool);
-    point_marker(s, kHeartScanMarker);
-}
+/// The blood-pressure cuff of patients 1 and 2 (step 1). Dragged onto the arm
+/// it is put on there with its button; the button's touch fills the meter.
+class Cuff {
+public:
+    /// The markers and the cuff: `start_marker` pulsing on the cuff's spot,
+    /// `bp_button` and `target_marker` waiting off screen, the tool pulsing in the tray.
+    void add(Exam& e);
+    /// A move with the cuff held. It stays in the hand: every further move
+    /// over the spot puts it on again, with its sound, and one more pulse on the button.
+    void move(Exam& e);
+    /// Touch up: the tool slides home, hidden once the cuff is on.
+    void drop(Exam& e);
+    /// A touch down off the tool in step 1; true when it pressed the button.
+    bool press_button(Exam& e);
+    /// The meter fills for the reading.
+    void show_reading(Exam& e);
+    /// The reading is over: the meter and the cuff go, the tool shows again.
+    void end_reading(Exam& e);
+    /// The button while it waits to be touched, else null.
+    const engine::Sprite* button() const { return button_shown ? bp_button : nullptr; }
 
-/// Step 4, the drip, is next (`blood_pipe_tool`, `target_marker`).
-template <class S>
-void open_drip(S& s) {
-    open_task(s, 4, s.blood_pipe_tool);
-    point_marker(s, kDripMarker);
-}
+    engine::Sprite* target_zone_1 = nullptr;
+    engine::Sprite* bp_button = nullptr;
+    engine::Sprite* bp_tool = nullptr;
+    engine::Sprite* bp_cuff = nullptr;
+    bool button_shown = false;
+};
 
-// --- The heart panel (step 3): `heart_panel_tool`, `ecg_view`, `ecg_probe`,
-// `target_zone_3`, `overlay_back`, `overlay_front`. The panel stays in the
-// tray; the monitor picture hangs below the finger and only the invisible
-// probe under the finger is tested.
+/// The thermometer: at the lips it starts a temperature count while input waits.
+class Thermometer {
+public:
+    explicit Thermometer(Spot home) : home_(home) {}
+    /// The thermometer in the tray (with `tool_flags`) and its twin, parked.
+    void add(Exam& e, unsigned tool_flags);
+    /// A move with it held; true when it reached `zone`: it hides where it is,
+    /// its twin shows at `placed` and `marker` goes.
+    bool move(Exam& e, engine::Node* zone, Spot placed, engine::Node* marker);
+    /// Touch up off the target: it slides home.
+    void drop(Exam& e);
+    /// The count from "0" at `label`, black, with the looping sound.
+    void show_reading(Exam& e, Spot label);
+    /// One tick of the count, which stops at `top` and stays there.
+    void count(int top);
+    /// The reading is over: the count goes off screen, the sound stops.
+    void end_reading(Exam& e);
+    /// It comes back from where it was dropped to the tray.
+    void return_home(Exam& e);
 
-/// Touch down on the panel.
-template <class S>
-void pick_heart_panel(S& s) {
-    pick(s, s.heart_panel_tool, 3, s.ecg_view);
-    s.ecg_view->set_visible(true);
-}
+    engine::Sprite* thermometer_tool = nullptr;
+    engine::Sprite* thermometer_placed = nullptr;
+    engine::Label* temperature_label = nullptr;
+    int temperature = 0;
 
-/// A move with the panel held; true when the probe reached the heart.
-template <class S>
-bool move_heart_panel(S& s) {
-    follow(s, s.ecg_view, 60, -250);
-    follow(s, s.ecg_probe);
-    if (!meets(s.ecg_probe, s.target_zone_3)) return false;
-    touch_patient(s);
-    park(s, s.target_marker);
-    return true;
-}
+private:
+    Spot home_;
+};
 
-/// Touch up off the heart: the monitor slides back down out of sight.
-template <class S>
-void drop_heart_panel(S& s) {
-    park(s, s.ecg_probe, 2500, 2500);
-    s.ecg_view->set_visible(false);
-    slide_home(s, s.ecg_view, kEcgHome);
-    s.held_tool = 0;
-}
+/// The stethoscope. The tray tool stays home, hidden, while its picture hangs
+/// below the finger; the probe 100 above the finger is what listens.
+class Stethoscope {
+public:
+    /// The tool in the tray and its picture, parked and hidden.
+    void add(Exam& e);
+    /// Step 2 is next, the marker on the heart.
+    void open(Exam& e);
+    /// A move with it held; true when the probe reached the heart. The picture
+    /// stays where it hung at the hit until the reading ends.
+    bool move(Exam& e);
+    /// Touch up off the heart: the picture and the probe go, the tool shows again.
+    void drop(Exam& e);
+    /// A pulsing heart and the looping heartbeat.
+    void show_reading(Exam& e);
+    /// The beat stops, the heart and the picture go, the tool shows again.
+    void end_reading(Exam& e);
+    /// Leaving during the reading must not leave the heartbeat looping.
+    void stop_beat() { stop_looping(beat_sound_id, beat_sound_playing); }
 
-/// The heart reading's monitor: a screen with a running heart trace. Earlier
-/// overlays stay parked in the tree.
-template <class S>
-void show_heart_scan(S& s) {
-    forget(s.overlay_back);
-    forget(s.overlay_front);
-    s.overlay_back = add_sprite(s, "overlay_back", "Heart_View_Scener.png", 635.59f, 596.86f, 0);
-    s.overlay_front =
-        add_sprite(s, "overlay_front", "Heart_View_Scener_animation_01.png", 636.58f, 607.84f, 0);
-    s.overlay_front->run_action(engine::repeat_forever(engine::frame_animation(
-        numbered_frames("Heart_View_Scener_animation_0%d.png", 1, 7), 0.6, 2)));
-}
+    engine::Sprite* stethoscope_probe = nullptr;
+    engine::Sprite* stethoscope_target = nullptr;
+    engine::Sprite* stethoscope_tool = nullptr;
+    engine::Sprite* stethoscope = nullptr;
+    engine::Sprite* heartbeat_icon = nullptr;
+    unsigned beat_sound_id = 0;
+    int beat_sound_playing = 0;
+};
 
-/// A reading's overlays go off screen and the moving one stops.
-template <class S>
-void park_overlays(S& s) {
-    park(s, s.overlay_back);
-    park(s, s.overlay_front);
-    s.overlay_front->stop_all_actions();
-}
+/// The heart panel (step 3). The panel stays in the tray; the monitor picture
+/// hangs below the finger and only the invisible probe under the finger is tested.
+class HeartPanel {
+public:
+    /// The panel in the tray, its monitor below the bottom edge and its probe, parked.
+    void add(Exam& e);
+    /// Step 3 is next, the marker on the heart.
+    void open(Exam& e);
+    /// Touch down: the monitor shows and goes on top.
+    void pick(Exam& e);
+    /// A move with it held; true when the probe reached the heart.
+    bool move(Exam& e);
+    /// Touch up off the heart: the monitor slides back down out of sight.
+    void drop(Exam& e);
+    /// The monitor shows the heart with a running trace. Earlier overlays stay parked in the tree.
+    void show_reading(Exam& e);
+    /// The probe, the monitor and the overlays go off screen.
+    void end_reading(Exam& e);
 
-/// The heart reading is over: probe, monitor and overlays go off screen.
-template <class S>
-void end_heart_scan(S& s) {
-    park(s, s.ecg_probe, 3500, 3500);
-    park_overlays(s);
-    park(s, s.ecg_view);
-}
+    engine::Sprite* target_zone_3 = nullptr;
+    engine::Sprite* heart_panel_tool = nullptr;
+    engine::Sprite* ecg_view = nullptr;
+    engine::Sprite* ecg_probe = nullptr;
+};
 
-// --- The stethoscope: `stethoscope_tool`, `stethoscope`, `stethoscope_probe`,
-// `stethoscope_target`, `heartbeat_icon`, `beat_sound_id`, `beat_sound_playing`.
-// The tray tool stays home, hidden, while the picture hangs below the finger;
-// the probe 100 above the finger is what listens.
+/// The drip (step 4). The tray tool never moves; the line hangs below the finger.
+class Drip {
+public:
+    /// The tool in the tray, its line parked and the tape on the arm, hidden.
+    void add(Exam& e);
+    /// Step 4 is next, the marker on the arm.
+    void open(Exam& e);
+    /// Touch down: the line, not the tray tool, goes on top.
+    void pick(Exam& e) { e.pick(blood_pipe_tool, 4, blood_pipe); }
+    /// A move with it held; true when the line reached the arm: it is taped there at once.
+    bool move(Exam& e);
+    /// Touch up off the arm: the tray tool shows again, the line goes off screen.
+    void drop(Exam& e);
 
-/// A move with the stethoscope held; true when the probe reached the heart.
-template <class S>
-bool move_stethoscope(S& s) {
-    s.stethoscope_tool->set_visible(false);
-    s.stethoscope->set_visible(true);
-    s.reorder_child(s.stethoscope, 10);
-    follow(s, s.stethoscope_probe, 0, 100);
-    follow(s, s.stethoscope, -40, -250);
-    if (!meets(s.stethoscope_probe, s.stethoscope_target)) return false;
-    touch_patient(s);
-    s.stethoscope_tool->set_visible(false);
-    park(s, s.target_marker);
-    return true;
-}
+    engine::Sprite* target_zone_4 = nullptr;
+    engine::Sprite* blood_pipe_tool = nullptr;
+    engine::Sprite* blood_pipe = nullptr;
+    engine::Sprite* blood_pipe_bandage = nullptr;
+};
 
-/// Touch up off the heart: the picture and the probe go, the tray tool shows again.
-template <class S>
-void drop_stethoscope(S& s) {
-    s.stethoscope_tool->set_visible(true);
-    s.stethoscope->set_visible(false);
-    park(s, s.stethoscope_probe);
-    park(s, s.stethoscope);
-    s.held_tool = 0;
-}
+/// The oxygen mask (step 5), every patient.
+class OxygenMask {
+public:
+    /// The mask in the tray and on the face, hidden.
+    void add(Exam& e);
+    /// Step 5 is next: the marker's pulse from the last spot goes on over the mouth.
+    void open(Exam& e);
+    /// A move with it held; true when it reached the mouth: it is on at once.
+    bool move(Exam& e);
+    /// Touch up off the mouth: it slides back to the tray.
+    void drop(Exam& e);
 
-/// The heartbeat reading: a pulsing heart and the looping heartbeat.
-template <class S>
-void show_heartbeat(S& s) {
-    s.heartbeat_icon = add_sprite(s, "heartbeat_icon", "Heart_Beat_Anima_01.png", 100, 680, 0);
-    start_looping(s.beat_sound_id, s.beat_sound_playing, "heart beat sound.mp3");
-    start_hint_pulse(s, s.heartbeat_icon);
-}
+    engine::Sprite* target_zone_5 = nullptr;
+    engine::Sprite* oxygen_tool = nullptr;
+    engine::Sprite* oxygen_mask = nullptr;
+};
 
-/// The heartbeat reading is over: the beat stops, the heart and the picture go,
-/// the tray tool shows again.
-template <class S>
-void end_heartbeat(S& s) {
-    stop_looping(s.beat_sound_id, s.beat_sound_playing);
-    park(s, s.heartbeat_icon);
-    s.heartbeat_icon->stop_all_actions();
-    s.stethoscope_tool->set_visible(true);
-    park(s, s.stethoscope);
-}
+/// The lamp (step 6), every patient. It has no touch up: it stays where it
+/// was dropped and stays held, so the next drag carries it from there.
+class Lamp {
+public:
+    /// The lamp in the top right corner and its beam, hidden.
+    void add(Exam& e);
+    /// Step 6 is next.
+    void open(Exam& e) { e.open_step(6, light_tool); }
+    /// Touch down: it and its beam go on top and the beam shows.
+    void pick(Exam& e);
+    /// A move with it held; true when it reached the eyes: it shines there and the examination is
+    /// over.
+    bool move(Exam& e);
 
-// --- The thermometer: `thermometer_tool`, `thermometer_placed`,
-// `temperature_label`, `temperature`, `loop_sound_id`, `loop_sound_playing`
-// and the screen's repeating `temp_plus`.
-
-/// A move with the thermometer held; true when it reached `zone`: the tool
-/// hides where it is, its twin shows at `placed` and `marker` goes.
-template <class S>
-bool move_thermometer(S& s, engine::Node* zone, Spot placed, engine::Node* marker,
-                      const Lips& lips = kLips) {
-    follow(s, s.thermometer_tool);
-    if (!meets(s.thermometer_tool, zone)) return false;
-    touch_patient(s, lips);
-    s.thermometer_tool->set_visible(false);
-    place(s, s.thermometer_placed, placed);
-    park(s, marker);
-    return true;
-}
-
-/// The temperature reading: a black count from "0" at `label`, the looping
-/// sound, and `temp_plus` ticking until the screen ends.
-template <class S>
-void show_temperature(S& s, Spot label) {
-    engine::RefPtr<engine::Label> text = engine::Label::create_with_ttf("0", "arial.ttf", 20);
-    text->set_name("temperature_label");
-    place(s, text.get(), label);
-    scale_by_ratios(s, text.get());
-    s.add_child(text.get(), 50);
-    text->set_text_color({0, 0, 0});
-    s.temperature_label = text.get();
-    start_looping(s.loop_sound_id, s.loop_sound_playing, "Pimple Burst.mp3");
-    s.schedule(&S::temp_plus, kTemperatureTick);
-}
-
-/// One tick of the count, which stops at `top` and stays there.
-template <class S>
-void count_temperature(S& s, int top) {
-    s.temperature += 1;
-    if (s.temperature > top - 1) s.temperature = top;
-    s.temperature_label->set_string(std::to_string(s.temperature));
-}
-
-/// The temperature reading is over: the count goes off screen and the sound stops.
-template <class S>
-void end_temperature(S& s) {
-    park(s, s.temperature_label, 5000, 5000);
-    stop_looping(s.loop_sound_id, s.loop_sound_playing);
-}
-
-/// The thermometer comes back from where it was dropped to `home`.
-template <class S>
-void return_thermometer(S& s, Spot home) {
-    s.thermometer_tool->set_visible(true);
-    park(s, s.thermometer_placed);
-    slide_home(s, s.thermometer_tool, home);
-}
-
-// --- The drip (step 4): `blood_pipe_tool`, `blood_pipe`, `blood_pipe_bandage`,
-// `target_zone_4`; the tray tool never moves, the line hangs below the finger.
-
-/// Touch down on the drip: the line, not the tray tool, goes on top.
-template <class S>
-void pick_drip(S& s) {
-    pick(s, s.blood_pipe_tool, 4, s.blood_pipe);
-}
-
-/// A move with the drip held; on reaching the arm the line is taped there at
-/// once and the mask (step 5) is next.
-template <class S>
-bool move_drip(S& s, const Lips& lips = kLips) {
-    s.blood_pipe_tool->set_visible(false);
-    follow(s, s.blood_pipe, 0, -230);
-    if (!meets(s.blood_pipe, s.target_zone_4)) return false;
-    contact_sound();
-    s.ParticalCleanStars();
-    s.lips->set_image(lips.contact);
-    s.blood_pipe_bandage->set_visible(true);
-    s.reorder_child(s.blood_pipe_bandage, kRaisedZ);
-    place(s, s.blood_pipe, {600, 80});
-    park(s, s.blood_pipe_tool);
-    // The marker's pulse from the drip's spot goes on over the mouth.
-    place(s, s.target_marker, kOxygenMarker);
-    start_hint_pulse(s, s.oxygen_tool);
-    s.step = 5;
-    s.held_tool = 0;
-    return true;
-}
-
-/// Touch up off the arm: the tray tool shows again, the line goes off screen.
-template <class S>
-void drop_drip(S& s) {
-    s.blood_pipe_tool->set_visible(true);
-    park(s, s.blood_pipe, 3500, 3500);
-    s.held_tool = 0;
-}
-
-// --- The oxygen mask (step 5): `oxygen_tool`, `oxygen_mask`, `target_zone_5`.
-
-/// A move with the mask held; on reaching the mouth it is on at once and the lamp (step 6) is next.
-template <class S>
-bool move_oxygen(S& s, const Lips& lips = kLips) {
-    follow(s, s.oxygen_tool);
-    if (!meets(s.oxygen_tool, s.target_zone_5)) return false;
-    touch_patient(s, lips);
-    s.oxygen_tool->set_visible(false);
-    s.oxygen_mask->set_visible(true);
-    park(s, s.oxygen_tool);
-    park(s, s.target_marker);
-    s.step = 6;
-    s.held_tool = 0;
-    s.ParticalCleanStars();
-    start_hint_pulse(s, s.light_tool);
-    return true;
-}
-
-/// Touch up off the mouth: the mask slides back to the tray.
-template <class S>
-void drop_oxygen(S& s) {
-    slide_home(s, s.oxygen_tool, kOxygenHome);
-    s.held_tool = 0;
-}
-
-// --- The lamp (step 6): `light_tool`, `light_beam`, `target_zone_6`, and the
-// screen's `Heart_Surgery`. It has no touch up: the lamp stays where it was
-// dropped and stays held, so the next drag carries it from there.
-
-/// Touch down on the lamp: it and its beam go on top and the beam shows.
-template <class S>
-void pick_lamp(S& s) {
-    pick(s, s.light_tool, 6);
-    s.reorder_child(s.light_beam, 400);
-    s.light_beam->set_visible(true);
-}
-
-/// A move with the lamp held; on reaching the eyes it shines there, the
-/// examination is over and `Heart_Surgery` follows 1.5 s later.
-template <class S>
-bool move_lamp(S& s) {
-    follow(s, s.light_tool);
-    follow(s, s.light_beam, -200, -100);
-    if (!meets(s.light_tool, s.target_zone_6)) return false;
-    contact_sound();
-    place(s, s.light_tool, {588.66f, 796.53f});
-    place(s, s.light_beam, {381.00f, 700.69f});
-    s.step = 0;
-    s.held_tool = 0;
-    s.ParticalCleanStars();
-    s.schedule_once(&S::Heart_Surgery, 1.5f);
-    return true;
-}
+    engine::Sprite* target_zone_6 = nullptr;
+    engine::Sprite* light_tool = nullptr;
+    engine::Sprite* light_beam = nullptr;
+};
 
 }  // namespace framework::examination

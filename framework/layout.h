@@ -45,57 +45,9 @@ void set_start_state(const Design& design, engine::Sprite* sprite, unsigned flag
 /// Builds the rows in order on `screen` and stores each sprite in its member.
 void build_layout(engine::Node& screen, const Design& design, std::span<const LayoutRow> rows);
 
-/// One sprite of a screen S.
-template <class S>
-struct SpriteRow {
-    engine::Sprite* S::*member;
-    const char* name;
-    const char* image;
-    float x = 0;
-    float y = 0;
-    int z = 0;
-    unsigned flags = kVisible;
-    float scale = 1;  // f x ratios
-};
-
 /// A family member's name or file: the printf pattern "dirty_part_%d" with 7 gives "dirty_part_7".
 std::string numbered(const char* pattern, int n);
 /// The files of a frame family, numbers `first` to `last` ("l1_eyes_0%d.png", 1, 2).
 std::vector<std::string> numbered_frames(const char* pattern, int first, int last);
-
-/// Creates a sprite on screen `s`: named, placed at a design point, scaled by ratios, added at z.
-template <class S>
-engine::Sprite* add_sprite(S& s, const char* name, const char* image, float x, float y, int z,
-                           float scale = 1) {
-    engine::RefPtr<engine::Sprite> sprite = engine::Sprite::create(image);
-    sprite->set_name(name);
-    sprite->set_position(at(s, x, y));
-    scale_by_ratios(s, sprite.get(), scale);
-    s.add_child(sprite.get(), z);
-    return sprite.get();
-}
-
-/// Gives a new sprite the start state of its flags (hidden, transparent, pulsing).
-template <class S>
-void set_start_state(const S& s, engine::Sprite* sprite, unsigned flags) {
-    if (flags & kHidden) sprite->set_visible(false);
-    if (flags & kTransparent) sprite->set_opacity(0);
-    if (flags & kPulse) start_hint_pulse(s, sprite);
-}
-
-/// Builds the rows in order and stores each sprite in its member.
-template <class S, std::size_t N>
-void build_layout(S& s, const SpriteRow<S> (&rows)[N]) {
-    for (const SpriteRow<S>& row : rows) {
-        engine::Sprite* sprite = add_sprite(s, row.name, row.image, row.x, row.y, row.z, row.scale);
-        if (row.flags & kCentre) {
-            sprite->set_position(s.visible_size.width / 2, s.visible_size.height / 2);
-        } else if (row.flags & kScreenUnits) {
-            sprite->set_position(row.x, row.y);
-        }
-        set_start_state(s, sprite, row.flags);
-        s.*(row.member) = sprite;
-    }
-}
 
 }  // namespace framework

@@ -19,12 +19,6 @@ inline void start_hint_pulse(const Design& design, engine::Node* node) {
     node->run_action(hint_pulse(design.width_ratio, design.height_ratio));
 }
 
-/// Starts the hint pulse on a node of screen `s`.
-template <class S>
-void start_hint_pulse(const S& s, engine::Node* node) {
-    node->run_action(hint_pulse(s.width_ratio, s.height_ratio));
-}
-
 /// sequence [scale-to (0.2 s, grow x ratios), scale-to (0.2 s, ratios)]: a touched button's bounce.
 engine::RefPtr<engine::FiniteAction> bounce(float width_ratio, float height_ratio, float grow);
 

@@ -57,6 +57,27 @@ const FlowRow* flow_of(std::string_view screen_class) {
     return nullptr;
 }
 
+std::vector<std::string> flow_screens() {
+    std::vector<std::string> names;
+    for (const FlowRow& row : kFlow) names.emplace_back(row.screen);
+    return names;
+}
+
+std::vector<std::string> chain_starts() {
+    // The patient buttons lead to a chain's first screen, which is why no row
+    // leads there; the title opens the game and is no chain.
+    std::vector<std::string> starts;
+    for (const FlowRow& row : kFlow) {
+        if (&row == &kFlow[0]) continue;
+        bool led_to = false;
+        for (const FlowRow& other : kFlow) {
+            led_to = led_to || (other.forward && std::string_view(other.forward) == row.screen);
+        }
+        if (!led_to) starts.emplace_back(row.screen);
+    }
+    return starts;
+}
+
 void go_forward(engine::Layer* from) {
     const FlowRow* row = flow_of(from->class_name());
     if (row && row->forward) fade_change(from, row->forward);

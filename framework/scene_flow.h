@@ -38,6 +38,12 @@ struct FlowRow {
 };
 /// The row of a screen class, or null.
 const FlowRow* flow_of(std::string_view screen_class);
+/// Every screen class of the game once, in the order of the flow table: the
+/// title, the patient list, then each patient's chain from its first screen.
+std::vector<std::string> flow_screens();
+/// The first screen of each patient's chain, in the patients' order: the
+/// screens no forward change leads to, apart from the title.
+std::vector<std::string> chain_starts();
 /// Fade change to the next screen of the chain.
 void go_forward(engine::Layer* from);
 /// Fade change one screen back along the chain.

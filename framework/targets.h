@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 
 #include "engine/node.h"
+#include "engine/sprite.h"
 #include "framework/hit.h"
 
 namespace framework {
@@ -22,12 +24,10 @@ inline int first_met(const engine::Node* probe,
     return 0;
 }
 
-/// The same over a screen's table of rows, each naming its target by a member of the screen.
-template <class S, class Row, class Target, std::size_t N>
-int first_met(const S& s, const engine::Node* probe, const Row (&rows)[N],
-              Target* S::*Row::*target) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (meets(probe, s.*(rows[i].*target))) return static_cast<int>(i) + 1;
+/// The same over a family of targets, member 1 first.
+inline int first_met(const engine::Node* probe, std::span<engine::Sprite* const> targets) {
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (meets(probe, targets[i])) return static_cast<int>(i) + 1;
     }
     return 0;
 }

@@ -5,7 +5,7 @@
 
 #include <jni.h>
 
-#include "sim/fake_host.h"
+#include "driver/fake_host.h"
 
 namespace player {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "driver/options.h"
 #include "framework/scene_flow.h"
-#include "sim/options.h"
 
 namespace player {
 namespace {
@@ -65,7 +65,7 @@ const char* usage() {
 std::variant<CommandLine, std::string> parse_command_line(const std::vector<std::string>& args) {
     CommandLine cl;
     Options& o = cl.options;
-    o.assets = sim::Options::default_asset_dir();
+    o.assets = driver::Options::default_asset_dir();
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         if (arg == "-h" || arg == "--help") {
@@ -105,7 +105,7 @@ std::variant<CommandLine, std::string> parse_command_line(const std::vector<std:
             o.screen_width = found->width;
             o.screen_height = found->height;
         } else if (arg == "--screen") {
-            if (!sim::parse_screen_size(value, o.screen_width, o.screen_height) ||
+            if (!driver::parse_screen_size(value, o.screen_width, o.screen_height) ||
                 o.screen_width > 8192 || o.screen_height > 8192)
                 return malformed(arg, value, "WxH in pixels, e.g. 1080x1920");
         } else if (arg == "--scale") {

@@ -8,6 +8,8 @@
 #include <iostream>
 
 #include "app/GameApplication.h"
+#include "driver/inspect.h"
+#include "driver/simulator.h"
 #include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -21,8 +23,6 @@
 #include "player/renderer.h"
 #include "player/texture_cache.h"
 #include "player/window.h"
-#include "sim/simulator.h"
-#include "sim/inspect.h"
 
 namespace player {
 namespace {
@@ -228,7 +228,7 @@ void Player::report_fps(double loop_seconds) {
     if (span < kReportSeconds) return;
     std::string_view screen = "-";
     if (engine::Scene* scene = Director::instance().running_scene())
-        screen = sim::screen_of(*scene);
+        screen = driver::screen_of(*scene);
     std::fprintf(stderr,
                  "surgery: %.1f fps, %.1f game frames/s, loop %.2f ms (worst %.2f), "
                  "%d sprites and labels, %d particles, %zu textures, %.*s\n",
@@ -241,7 +241,7 @@ void Player::report_fps(double loop_seconds) {
 }
 
 void Player::touch(engine::TouchPhase phase, double x, double y, int id) {
-    sim::touch_at_design_point(phase, x, y, id);
+    driver::touch_at_design_point(phase, x, y, id);
 }
 
 void Player::key(int code) {

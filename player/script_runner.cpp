@@ -4,10 +4,10 @@
 #include <fstream>
 #include <variant>
 
+#include "driver/inspect.h"
+#include "driver/script.h"
 #include "engine/director.h"
 #include "engine/hooks.h"
-#include "sim/inspect.h"
-#include "sim/script.h"
 
 namespace player {
 namespace {
@@ -74,7 +74,7 @@ engine::Layer* ScriptRunner::current_screen() const {
 void ScriptRunner::fail(int number, const std::string& line, const std::string& why) {
     trace_.begin("error")
         .integer("line", number)
-        .str("text", sim::strip_line_ending(line))
+        .str("text", driver::strip_line_ending(line))
         .str("why", why);
     trace_.end();
     trace_.stream().flush();
@@ -120,13 +120,13 @@ bool ScriptRunner::run_player_command(const std::string& line, int number, Scrip
 }
 
 std::int64_t ScriptRunner::run_line(const std::string& line, int number, ScriptTarget& target) {
-    auto parsed = sim::parse_line(line);
-    if (const auto* error = std::get_if<sim::ParseError>(&parsed)) {
+    auto parsed = driver::parse_line(line);
+    if (const auto* error = std::get_if<driver::ParseError>(&parsed)) {
         fail(number, line, error->why);
         return 0;
     }
-    const sim::Command& c = std::get<sim::Command>(parsed);
-    using Kind = sim::Command::Kind;
+    const driver::Command& c = std::get<driver::Command>(parsed);
+    using Kind = driver::Command::Kind;
     using engine::TouchPhase;
     switch (c.kind) {
         case Kind::nothing:
@@ -164,9 +164,9 @@ std::int64_t ScriptRunner::run_line(const std::string& line, int number, ScriptT
             break;
         case Kind::get: {
             engine::Layer* screen = current_screen();
-            engine::Node* node = screen ? sim::find_node(*screen, c.name) : nullptr;
+            engine::Node* node = screen ? driver::find_node(*screen, c.name) : nullptr;
             if (node) {
-                sim::trace_node(trace_, *node, *screen);
+                driver::trace_node(trace_, *node, *screen);
             } else {
                 trace_.begin("missing").str("name", c.name);
                 trace_.end();
@@ -174,10 +174,13 @@ std::int64_t ScriptRunner::run_line(const std::string& line, int number, ScriptT
             break;
         }
         case Kind::state:
-            sim::trace_state(trace_, current_screen());
+            driver::trace_state(trace_, current_screen());
             break;
         case Kind::tree:
-            if (engine::Layer* screen = current_screen()) sim::trace_tree(trace_, *screen);
+            if (engine::Layer* screen = current_screen()) driver::trace_tree(trace_, *screen);
+            break;
+        case Kind::tasks:
+            driver::trace_tasks(trace_, current_screen());
             break;
     }
     trace_.stream().flush();

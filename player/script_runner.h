@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/trace.h"
 #include "engine/event_dispatcher.h"
 #include "engine/layer.h"
-#include "sim/trace.h"
 
 namespace player {
 
@@ -68,7 +68,7 @@ private:
     void fail(int number, const std::string& line, const std::string& why);
     engine::Layer* current_screen() const;
 
-    sim::Trace trace_;
+    driver::Trace trace_;
     std::vector<std::string> lines_;
     size_t next_ = 0;
     bool failed_ = false;

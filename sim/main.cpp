@@ -7,19 +7,24 @@
 #include <variant>
 #include <vector>
 
-#include "sim/options.h"
-#include "sim/simulator.h"
+#include "driver/options.h"
+#include "driver/simulator.h"
+#include "framework/scene_flow.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    auto parsed = sim::parse_command_line(args);
+    auto parsed = driver::parse_command_line(args);
     if (const auto* error = std::get_if<std::string>(&parsed)) {
         std::cerr << "surgery-sim: " << *error << '\n';
         return 2;
     }
-    const sim::CommandLine& command_line = std::get<sim::CommandLine>(parsed);
+    const driver::CommandLine& command_line = std::get<driver::CommandLine>(parsed);
     if (command_line.help) {
-        std::cout << sim::usage() << '\n';
+        std::cout << driver::usage() << '\n';
+        return 0;
+    }
+    if (command_line.list_screens) {
+        for (const std::string& screen : framework::flow_screens()) std::cout << screen << '\n';
         return 0;
     }
 
@@ -41,13 +46,13 @@ int main(int argc, char** argv) {
     std::cout.rdbuf()->pubsetbuf(buffer, sizeof buffer);
     const bool interactive = script == &std::cin && isatty(STDIN_FILENO);
 
-    sim::Simulator simulator(command_line.options);
+    driver::Simulator simulator(command_line.options);
     simulator.launch(std::cout);
-    int status = sim::Simulator::kFinished;
+    int status = driver::Simulator::kFinished;
     std::string line;
     for (int number = 1; std::getline(*script, line); ++number) {
         if (!simulator.execute(line, number)) {
-            status = sim::Simulator::kMalformed;
+            status = driver::Simulator::kMalformed;
             break;
         }
         if (interactive) std::cout.flush();

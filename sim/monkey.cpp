@@ -4,13 +4,13 @@
 #include <exception>
 #include <sstream>
 
+#include "driver/inspect.h"
+#include "driver/trace.h"
 #include "engine/assets.h"
 #include "engine/director.h"
 #include "engine/hooks.h"
 #include "framework/scene_flow.h"
-#include "sim/inspect.h"
 #include "sim/monkey_session.h"
-#include "sim/trace.h"
 
 namespace sim {
 namespace monkey {
@@ -23,8 +23,8 @@ namespace {
 constexpr int kSettleFrames = 600;
 
 bool is_first_level_screen(std::string_view name) {
-    return name == "Level_Screen_1" || name == "Level_Screen_21" || name == "Level_Screen_31" ||
-           name == "Level_Screen_41";
+    const std::vector<std::string> starts = framework::chain_starts();
+    return std::find(starts.begin(), starts.end(), name) != starts.end();
 }
 
 }  // namespace
@@ -75,8 +75,8 @@ void Session::frames(int count) {
 }
 
 void Session::touch(const char* command, Point p, int finger) {
-    line(std::string(command) + " " + format_number(p.x) + " " + format_number(p.y) + " " +
-         std::to_string(finger));
+    line(std::string(command) + " " + driver::format_number(p.x) + " " +
+         driver::format_number(p.y) + " " + std::to_string(finger));
 }
 
 void Session::down(Point p, int finger) {
@@ -157,8 +157,6 @@ void Session::install_watchers() {
 void Session::on_constructed(const Layer& screen) {
     live_.push_back({&screen, screen.class_name(), {}});
     ++result_.entered[screen.class_name()];
-    if (!rules_of(screen.class_name()))
-        fail("a screen the monkey does not know: " + screen.class_name());
 }
 
 void Session::on_released(std::string_view name) {
@@ -185,12 +183,20 @@ void Session::on_released(std::string_view name) {
 void Session::on_fade(engine::Scene& incoming) {
     engine::Scene* outgoing = Director::instance().running_scene();
     if (!outgoing) return;
-    const std::string from(screen_of(*outgoing));
-    const std::string to(screen_of(incoming));
+    const std::string from(driver::screen_of(*outgoing));
+    const std::string to(driver::screen_of(incoming));
     const framework::FlowRow* row = framework::flow_of(from);
     const bool forward = (row && row->forward && to == row->forward) ||
                          (from == "Level_Screen" && is_first_level_screen(to));
-    if (forward) ++result_.completed[from];
+    if (!forward) return;
+    ++result_.completed[from];
+    // The outgoing screen is the older of the two of its class.
+    const auto it = std::find_if(live_.begin(), live_.end(),
+                                 [&from](const LiveScreen& s) { return s.name == from; });
+    if (it != live_.end() && it->last_task_step > 0) {
+        int& last = result_.last_step[from];
+        last = std::max(last, it->last_task_step);
+    }
 }
 
 void Session::on_audio(const engine::AudioCall& call) {
@@ -212,22 +218,44 @@ void Session::check() {
              (director.fade() ? "during" : "outside") + " a fade):" + names);
         return;
     }
-    for (const LiveScreen& s : live_) {
-        const ScreenRules* rules = rules_of(s.name);
-        if (!rules || !rules->level) continue;
-        bool has_step = false, has_held = false;
-        const int step = int_member(*s.layer, "step", has_step);
-        const int held = int_member(*s.layer, "held_tool", has_held);
-        if (!has_step || !has_held) {
-            fail(s.name + " does not show step and held_tool");
-        } else if (!allowed(*rules, step, held)) {
-            fail(s.name + " has step " + std::to_string(step) + " with held_tool " +
-                 std::to_string(held));
-        } else {
-            int& furthest = result_.furthest[s.name];
-            furthest = std::max(furthest, progress_of(*rules, step));
-        }
+    for (LiveScreen& s : live_) {
+        check_level_screen(s);
         if (stopped_) return;
+    }
+}
+
+void Session::check_level_screen(LiveScreen& s) {
+    // A level screen is one with steps; the menus show no ints at all.
+    bool has_step = false, has_held = false;
+    const int step = int_member(*s.layer, "step", has_step);
+    int_member(*s.layer, "held_tool", has_held);
+    if (!has_step && !has_held) return;
+    if (!has_step || !has_held) {
+        fail(s.name + " does not show both step and held_tool");
+        return;
+    }
+    const engine::OpenTask task = s.layer->open_task();
+    if (task.step != step) {
+        fail(s.name + " publishes step " + std::to_string(task.step) + " while it shows step " +
+             std::to_string(step));
+        return;
+    }
+    // The monkey plays by node name, and so does anyone reading the tasks.
+    std::vector<const std::string*> named = {&task.tool, &task.probe};
+    for (const std::string& t : task.targets) named.push_back(&t);
+    for (const std::string* name : named) {
+        if (name->empty()) continue;
+        const engine::Node* node = driver::find_node(*const_cast<Layer*>(s.layer), *name);
+        if (!node || node->parent() != s.layer) {
+            fail(s.name + " publishes " + *name + " at step " + std::to_string(step) +
+                 ", which is no node of the screen");
+            return;
+        }
+    }
+    int& furthest = result_.furthest[s.name];
+    if (!task.tool.empty()) {
+        s.last_task_step = task.step;
+        furthest = std::max(furthest, task.step);
     }
 }
 
@@ -288,7 +316,7 @@ MonkeyResult play_monkey(const MonkeyOptions& options) {
 
 std::string replay_script(const MonkeyOptions& options, const MonkeyResult& result) {
     std::ostringstream out;
-    const Options& g = options.game;
+    const driver::Options& g = options.game;
     out << "# monkey session, seed " << options.seed << ", " << result.events << " lines\n";
     out << "# surgery-sim --start " << g.start << " --screen " << g.screen_width << "x"
         << g.screen_height << " --music " << g.music << " --host "

@@ -1,10 +1,12 @@
 // The monkey: seeded random play of the real game through the simulator.
-// It touches the tools, targets and working points of the screen it is on
-// (read from the screen's node tree), drags between them, presses keys,
-// waits, uses several fingers at once, cancels touches and sends the app to
-// the background and back; after every event and every frame it checks that
-// the game still holds together:
-//   - `step` and `held_tool` only take the values the screen's tasks allow;
+// It works the task the screen it is on publishes (the tool that may be
+// picked, its working point and its targets, by node name), taps the named
+// nodes of the screen, drags between them, presses keys, waits, uses several
+// fingers at once, cancels touches and sends the app to the background and
+// back; after every event and every frame it checks that the game still
+// holds together:
+//   - a level screen shows `step` and `held_tool`, publishes the step it
+//     shows, and names only nodes it has in its task;
 //   - one screen lives outside a fade and two during one;
 //   - no looping effect still plays once the screen that started it is gone;
 //   - at the end every screen built has been released and the node count is
@@ -17,14 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "sim/options.h"
+#include "driver/options.h"
 
 namespace sim {
 
 /// How one monkey session is played.
 struct MonkeyOptions {
     /// The game's own settings: the first screen, the device, MUSIC, the host.
-    Options game;
+    driver::Options game;
     std::uint64_t seed = 1;
     /// Script lines to play (a wait is one line, however long).
     std::int64_t events = 2000;
@@ -47,8 +49,12 @@ struct MonkeyResult {
     std::map<std::string, int> entered;
     /// Forward changes made, by the class that was left.
     std::map<std::string, int> completed;
-    /// How far into each level screen play got (see progress_of), by class.
+    /// The highest step each level screen published a tool for, by class
+    /// (0 when it never did); menus are not listed.
     std::map<std::string, int> furthest;
+    /// The step of the last task each completed screen published before it
+    /// went forward, by class: its last task.
+    std::map<std::string, int> last_step;
     /// Empty when all went well; otherwise the one failure that ended it.
     std::vector<MonkeyFailure> failures;
     /// Every line played, in order.

@@ -1,20 +1,21 @@
 // surgery-monkey: plays seeded random sessions of the whole game, one after
-// the other, starting on each of the sixteen screens in turn and from the
-// title screen through whole chains, and reports what it found.
+// the other, starting on each screen of the flow in turn and from the title
+// screen through whole chains, and reports what it found.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "driver/options.h"
 #include "framework/scene_flow.h"
 #include "sim/monkey.h"
-#include "sim/monkey_rules.h"
-#include "sim/options.h"
 
 namespace {
 
@@ -87,16 +88,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    auto parsed = sim::parse_command_line(game_args);
+    auto parsed = driver::parse_command_line(game_args);
     if (const auto* error = std::get_if<std::string>(&parsed)) {
         std::cerr << "surgery-monkey: " << *error << '\n';
         return 2;
     }
-    const sim::Options game = std::get<sim::CommandLine>(parsed).options;
+    const driver::Options game = std::get<driver::CommandLine>(parsed).options;
 
     std::vector<Start> starts;
     if (start == "all") {
-        for (const sim::ScreenRules& r : sim::all_rules()) starts.push_back({r.screen, false});
+        for (const std::string& screen : framework::flow_screens()) starts.push_back({screen, false});
         starts.push_back({"HelloWorld", true});
     } else {
         starts.push_back({start, false});
@@ -104,7 +105,10 @@ int main(int argc, char** argv) {
 
     const auto began = std::chrono::steady_clock::now();
     std::int64_t played = 0, frames = 0, sessions = 0, failed = 0;
-    std::map<std::string, int> entered, completed, last_task;
+    std::map<std::string, int> entered, completed, last_step;
+    // How far each session got on each level screen, to count once the run
+    // has shown which task is each screen's last.
+    std::vector<std::map<std::string, int>> furthest;
     while (played < events) {
         const Start& s = starts[static_cast<size_t>(sessions) % starts.size()];
         sim::MonkeyOptions options;
@@ -118,10 +122,9 @@ int main(int argc, char** argv) {
         frames += result.frames;
         for (const auto& [name, n] : result.entered) entered[name] += n;
         for (const auto& [name, n] : result.completed) completed[name] += n;
-        for (const auto& [name, n] : result.furthest) {
-            const sim::ScreenRules* rules = sim::rules_of(name);
-            if (rules && n == static_cast<int>(rules->values.size())) ++last_task[name];
-        }
+        for (const auto& [name, n] : result.last_step)
+            last_step[name] = std::max(last_step[name], n);
+        furthest.push_back(result.furthest);
         for (const sim::MonkeyFailure& f : result.failures) {
             ++failed;
             std::cout << "session " << sessions << " (seed " << options.seed << ", start "
@@ -141,12 +144,22 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
-    // "last task": sessions that got to the screen's last step at least once.
+    // "last task": sessions that got to the screen's last task at least once,
+    // the last being the one open when the screen was completed; "-" for the
+    // menus, which publish none.
+    std::map<std::string, int> last_task;
+    std::set<std::string> levels;
+    for (const auto& session : furthest) {
+        for (const auto& [name, n] : session) {
+            levels.insert(name);
+            if (last_step[name] > 0 && n >= last_step[name]) ++last_task[name];
+        }
+    }
     std::printf("%-16s %8s %10s %10s\n", "screen", "built", "last task", "completed");
-    for (const sim::ScreenRules& r : sim::all_rules()) {
-        std::printf("%-16s %8d %10s %10d\n", r.screen.c_str(), entered[r.screen],
-                    r.level ? std::to_string(last_task[r.screen]).c_str() : "-",
-                    completed[r.screen]);
+    for (const std::string& screen : framework::flow_screens()) {
+        std::printf("%-16s %8d %10s %10d\n", screen.c_str(), entered[screen],
+                    levels.count(screen) ? std::to_string(last_task[screen]).c_str() : "-",
+                    completed[screen]);
     }
     std::printf(
         "surgery-monkey: %lld events, %lld sessions, %lld frames (%.1f h of play), %.1f s, %lld "

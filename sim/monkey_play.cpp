@@ -1,8 +1,8 @@
 #include <algorithm>
 
+#include "driver/inspect.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
-#include "sim/inspect.h"
 #include "sim/monkey_session.h"
 
 namespace sim::monkey {
@@ -12,30 +12,27 @@ using engine::Director;
 // What to do next.
 
 void Session::gesture() {
-    const ScreenRules* rules = rules_of(current_name());
-    const MonkeyTask* task = nullptr;
-    if (rules && rules->level && current()) {
-        bool found = false;
-        const int step = int_member(*current(), "step", found);
-        if (found) task = task_at(*rules, step);
-    }
+    // What the screen says may be done now: a tool to carry onto its
+    // targets, or one to tap (a button); on the menus nothing, and their
+    // buttons are among the named nodes.
+    const engine::OpenTask open = open_task();
+    const engine::OpenTask* task = open.tool.empty() ? nullptr : &open;
     const double r = uniform(0, 1);
-    if (task && r < 0.55) return task_drag(*task);
-    if (rules && !rules->buttons.empty() && r < (task ? 0.565 : 0.5)) {
-        return tap(pick(rules->buttons));
-    }
+    if (task && r < 0.55) return task->targets.empty() ? tap(task->tool) : task_drag(*task);
+    if (!task && r < 0.5) return tap_named();
     if (r < 0.66) return random_drag();
     if (r < 0.72) return random_tap();
     if (r < 0.84) return wait_some();
     if (r < 0.88) return several_fingers(task);
     if (r < 0.905) return cancelled_touch(task);
     if (r < 0.93) return stray_event();
-    if (r < 0.96) return key();
+    if (r < 0.966) return key();
+    // Rarely: every back key costs the screen's play so far.
     if (r < 0.97) return line("key back");
     return lifecycle();
 }
 
-void Session::task_drag(const MonkeyTask& task) {
+void Session::task_drag(const engine::OpenTask& task) {
     const std::optional<Box> tool = box_of(task.tool);
     if (!tool) return random_tap();
     const int finger = free_finger();
@@ -47,8 +44,7 @@ void Session::task_drag(const MonkeyTask& task) {
     at = at + Point{uniform(-4, 4), uniform(-4, 4)};
     move(at, finger);
     Point offset;
-    if (const std::optional<Box> carried =
-            box_of(task.carrier.empty() ? task.tool : task.carrier)) {
+    if (const std::optional<Box> carried = box_of(task.probe.empty() ? task.tool : task.probe)) {
         offset = carried->centre() - at;
     }
     // Parked targets are done with; the others are worked in their order,
@@ -67,20 +63,18 @@ void Session::task_drag(const MonkeyTask& task) {
     // A tool that is out of the hand (never picked, or put down by the
     // screen) is mostly let go of; now and then the finger carries on.
     const bool stubborn = chance(0.1);
+    // Once in a while the player leaves with the tool still in the hand,
+    // after any of the targets; once a task, so a long list is still played.
+    size_t leave_after = count;
+    if (visits > 0 && chance(0.04))
+        leave_after = first + static_cast<size_t>(between(0, static_cast<int>(visits) - 1));
     for (size_t i = first; i < first + visits && alive() && (stubborn || holding()); ++i) {
         carry_to(open[i], offset, finger, at);
         if (chance(0.4)) frames(between(5, 90));
         if (chance(0.02)) lifecycle();
-        if (chance(0.02)) line("key back");  // leaving with the tool still in the hand
+        if (i == leave_after) line("key back");
     }
-    if (!alive()) return;
-    if (!task.button.empty() && chance(0.8)) {
-        up(at, finger);
-        frames(between(0, 20));
-        tap(task.button);
-        return;
-    }
-    lift(at, finger);
+    if (alive()) lift(at, finger);
 }
 
 void Session::carry_to(const std::string& target, Point offset, int finger, Point& at) {
@@ -139,6 +133,12 @@ void Session::tap(const std::string& name) {
     if (alive()) up(at, finger);
 }
 
+void Session::tap_named() {
+    const std::vector<std::string> names = named_nodes();
+    if (names.empty()) return random_tap();
+    tap(pick(names));
+}
+
 void Session::random_tap() {
     const int finger = free_finger();
     Point at;
@@ -158,7 +158,7 @@ void Session::random_tap() {
     if (alive()) up(at, finger);
 }
 
-void Session::several_fingers(const MonkeyTask* task) {
+void Session::several_fingers(const engine::OpenTask* task) {
     // Two or three fingers at once, each on something, moving in turns and
     // lifted in any order.
     const std::vector<std::string> names = named_nodes();
@@ -193,7 +193,7 @@ void Session::several_fingers(const MonkeyTask* task) {
     }
 }
 
-void Session::cancelled_touch(const MonkeyTask* task) {
+void Session::cancelled_touch(const engine::OpenTask* task) {
     const std::optional<Box> box = task ? box_of(task->tool) : std::nullopt;
     const int finger = free_finger();
     Point at = box ? inside(*box) : Point{uniform(0, kDesignWidth), uniform(0, kDesignHeight)};
@@ -255,10 +255,15 @@ void Session::wait_some() {
 
 // Reading the screen the monkey is on.
 
+engine::OpenTask Session::open_task() const {
+    const Layer* screen = current();
+    return screen ? screen->open_task() : engine::OpenTask{};
+}
+
 std::optional<Box> Session::box_of(const std::string& name) const {
     Layer* screen = current();
     if (!screen || name.empty()) return std::nullopt;
-    engine::Node* node = find_node(*screen, name);
+    engine::Node* node = driver::find_node(*screen, name);
     if (!node || node->parent() != screen) return std::nullopt;
     const engine::Size visible = Director::instance().visible_size();
     if (visible.width <= 0 || visible.height <= 0) return std::nullopt;

@@ -11,11 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/simulator.h"
 #include "engine/audio.h"
 #include "engine/layer.h"
 #include "sim/monkey.h"
-#include "sim/monkey_rules.h"
-#include "sim/simulator.h"
 
 namespace sim::monkey {
 
@@ -41,12 +40,13 @@ struct Box {
     Point centre() const { return {(min_x + max_x) / 2, (min_y + max_y) / 2}; }
 };
 
-/// A screen that has been built and not yet released, and the looping
-/// effects it started.
+/// A screen that has been built and not yet released, the looping effects
+/// it started and the step of the last task it published with a tool.
 struct LiveScreen {
     const Layer* layer = nullptr;
     std::string name;
     std::vector<unsigned> loops;
+    int last_task_step = 0;
 };
 
 /// A stream that swallows the trace: the monkey reads the game directly.
@@ -78,13 +78,15 @@ private:
 
     // What to do next.
     void gesture();
-    void task_drag(const MonkeyTask& task);
+    void task_drag(const engine::OpenTask& task);
     void carry_to(const std::string& target, Point offset, int finger, Point& at);
     void random_drag();
     void random_tap();
     void tap(const std::string& name);
-    void several_fingers(const MonkeyTask* task);
-    void cancelled_touch(const MonkeyTask* task);
+    /// A tap on one of the screen's named nodes (a menu's buttons, mostly).
+    void tap_named();
+    void several_fingers(const engine::OpenTask* task);
+    void cancelled_touch(const engine::OpenTask* task);
     void stray_event();
     void key();
     void lifecycle();
@@ -96,6 +98,8 @@ private:
         return live_.empty() ? nullptr : const_cast<Layer*>(live_.back().layer);
     }
     std::string current_name() const { return live_.empty() ? std::string() : live_.back().name; }
+    /// What the current screen publishes may be done now; no tool when nothing may.
+    engine::OpenTask open_task() const;
     std::optional<Box> box_of(const std::string& name) const;
     /// Not parked far off the screen.
     bool on_screen(const std::string& name) const;
@@ -122,11 +126,12 @@ private:
     void on_fade(engine::Scene& incoming);
     void on_audio(const engine::AudioCall& call);
     void check();
+    void check_level_screen(LiveScreen& screen);
     void finish();
     void fail(std::string what);
 
     MonkeyOptions options_;
-    Simulator sim_;
+    driver::Simulator sim_;
     std::mt19937_64 rng_;
     NullBuffer null_buffer_;
     std::ostream trace_;

@@ -32,11 +32,11 @@ WebGame::~WebGame() {
 
 bool WebGame::start(int width, int height, const std::string& asset_dir) {
     if (sim_ || width <= 0 || height <= 0) return false;
-    sim::Options options;
+    driver::Options options;
     options.screen_width = width;
     options.screen_height = height;
     options.assets = asset_dir;
-    sim_ = std::make_unique<sim::Simulator>(options);
+    sim_ = std::make_unique<driver::Simulator>(options);
     sim_->launch(out_);
     // The simulator records the audio calls and traces them; the page also
     // plays them, with the same ids. Start-up has already asked for the music,

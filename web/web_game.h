@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "driver/simulator.h"
 #include "engine/audio.h"
 #include "engine/event_dispatcher.h"
-#include "sim/simulator.h"
 
 namespace web {
 
@@ -68,7 +68,7 @@ private:
     LineBuffer buffer_;
     std::ostream out_;
     AudioSink audio_;
-    std::unique_ptr<sim::Simulator> sim_;
+    std::unique_ptr<driver::Simulator> sim_;
     int lines_ = 0;
     bool background_ = false;
 };

@@ -3,45 +3,52 @@
 // with a looping heartbeat shows while input waits.
 #pragma once
 
-#include "screens/examination/ExaminationScreen.h"
+#include <array>
 
-class Level_Screen_21 final : public ExaminationScreen<Level_Screen_21> {
+#include "engine/layer.h"
+#include "framework/examination.h"
+
+class Level_Screen_21 final : public engine::Layer {
 public:
-    /// The patient's body.
-    static constexpr const char* kBodyImage = "l2_body.png";
-    /// Where the marker points once the blood pressure is taken: the heart.
-    static constexpr framework::examination::Spot kStepTwoMarker{425.93f, 443.11f};
-
     /// A new scene holding a new examination of patient 2.
     static engine::RefPtr<engine::Scene> scene();
 
-    /// Leaving during the heartbeat reading must not leave the heartbeat looping.
+    /// Leaving during a reading must leave neither the heartbeat nor "Pimple Burst.mp3" looping.
     ~Level_Screen_21() override;
+    bool init() override;
+    bool on_touch_began(const engine::Touch& touch) override;
+    void on_touch_moved(const engine::Touch& touch) override;
+    void on_touch_ended(const engine::Touch& touch) override;
+    void on_key_released(int key) override;
     void visit_ints(const IntVisitor& v) const override;
+    engine::OpenTask open_task() const override;
 
+    /// The cuff's button was touched: the meter fills while input waits.
+    void BP_Animation_Show();
+    /// The blood pressure is taken: the stethoscope is next.
+    void BP_Animation_Hide(float dt);
     /// The stethoscope reached the heart: the heartbeat plays while input waits.
     void TM_Animation_Show();
     /// The heartbeat is heard: the heart scan is next.
     void TM_Animation_Hide(float dt);
+    /// The probe reached the heart: the monitor shows the heart while input waits.
+    void Heart_Animation_Show();
+    /// The heart is seen: the drip is next.
+    void Heart_Animation_Hide(float dt);
+    /// The lamp has shone on the eyes: on to the incision.
+    void Heart_Surgery(float dt);
 
-    /// The stethoscope's probe and its target, around the cuff's spot.
-    void add_zone_rows();
-    /// The stethoscope in the tray and its picture.
-    void add_step_two_rows();
-    /// A move with the stethoscope held.
-    void move_step_two();
-    /// Touch up off the heart.
-    void drop_step_two();
+    engine::Sprite* background = nullptr;
+    engine::Sprite* body = nullptr;
+    framework::examination::Exam exam{*this};
+    framework::examination::Cuff cuff;
+    framework::examination::Stethoscope stethoscope;
+    framework::examination::HeartPanel heart;
+    framework::examination::Drip drip;
+    framework::examination::OxygenMask mask;
+    framework::examination::Lamp lamp;
 
-    engine::Sprite* stethoscope_tool = nullptr;
-    engine::Sprite* stethoscope = nullptr;
-    engine::Sprite* stethoscope_probe = nullptr;
-    engine::Sprite* stethoscope_target = nullptr;
-    engine::Sprite* heartbeat_icon = nullptr;
-    unsigned beat_sound_id = 0;
-    int beat_sound_playing = 0;
-
-    /// The tool of step 2, the stethoscope.
-    static constexpr engine::Sprite* Level_Screen_21::*kStepTwoTool =
-        &Level_Screen_21::stethoscope_tool;
+private:
+    /// Step k's tool, probe and target in row k.
+    std::array<framework::examination::Step, 6> steps() const;
 };

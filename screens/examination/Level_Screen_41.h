@@ -4,23 +4,25 @@
 // patient's work behind them: the temperature, the torch's look and the drops.
 #pragma once
 
-#include "engine/sprite.h"
-#include "screens/examination/TaskExamination.h"
+#include <array>
 
-class Level_Screen_41 final : public TaskExamination<Level_Screen_41> {
+#include "engine/layer.h"
+#include "framework/examination.h"
+
+class Level_Screen_41 final : public engine::Layer {
 public:
-    /// The six tasks: thermometer, torch, ear drops, drip, mask, lamp.
-    static const framework::examination::Task<Level_Screen_41> kTasks[6];
-
     /// A new scene holding a new examination of patient 4.
     static engine::RefPtr<engine::Scene> scene();
 
     /// Leaving during the temperature reading must not leave "Pimple Burst.mp3" looping.
     ~Level_Screen_41() override;
-    /// The sprites in creation order; no eyes and no brows on this face.
-    void add_layout();
-    /// The screen's own int members.
-    void add_ints(const IntVisitor& v) const;
+    bool init() override;
+    bool on_touch_began(const engine::Touch& touch) override;
+    void on_touch_moved(const engine::Touch& touch) override;
+    void on_touch_ended(const engine::Touch& touch) override;
+    void on_key_released(int key) override;
+    void visit_ints(const IntVisitor& v) const override;
+    engine::OpenTask open_task() const override;
 
     /// The thermometer reached the mouth: the temperature counts while input waits.
     void BP_Animation_Show();
@@ -36,37 +38,35 @@ public:
     void Heart_Animation_Show();
     /// The drops are in: the drip is next.
     void Heart_Animation_Hide(float dt);
+    /// The lamp has shone on the eyes: on to the ear's treatment.
+    void Heart_Surgery(float dt);
 
     engine::Sprite* background = nullptr;
     engine::Sprite* body = nullptr;
-    engine::Sprite* lips = nullptr;
-    engine::Sprite* tool_tray = nullptr;
     engine::Sprite* torch_probe = nullptr;
     engine::Sprite* target_zone_1 = nullptr;
     engine::Sprite* torch_target = nullptr;
     engine::Sprite* target_zone_3 = nullptr;
-    engine::Sprite* target_zone_4 = nullptr;
-    engine::Sprite* target_zone_5 = nullptr;
-    engine::Sprite* target_zone_6 = nullptr;
-    engine::Sprite* start_marker = nullptr;
-    engine::Sprite* target_marker = nullptr;
-    engine::Sprite* thermometer_tool = nullptr;
-    engine::Sprite* thermometer_placed = nullptr;
     engine::Sprite* torch_tool = nullptr;
     engine::Sprite* torch_lit = nullptr;
     engine::Sprite* ear_drop_tool = nullptr;
     engine::Sprite* ear_drop_placed = nullptr;
     engine::Sprite* ear_drop_probe = nullptr;
     engine::Sprite* ear_drop = nullptr;
-    engine::Sprite* blood_pipe_tool = nullptr;
-    engine::Sprite* blood_pipe = nullptr;
-    engine::Sprite* blood_pipe_bandage = nullptr;
-    engine::Sprite* oxygen_tool = nullptr;
-    engine::Sprite* oxygen_mask = nullptr;
-    engine::Sprite* light_tool = nullptr;
-    engine::Sprite* light_beam = nullptr;
-    engine::Label* temperature_label = nullptr;
-    int temperature = 0;
-    unsigned loop_sound_id = 0;
-    int loop_sound_playing = 0;
+    // Patient 4's lips: open on every contact, closed again when a reading ends.
+    framework::examination::Exam exam{*this, {"l4_lips_02.png", "l4_lips_01.png"}};
+    framework::examination::Thermometer thermometer{{100.44f, 75.72f}};
+    framework::examination::Drip drip;
+    framework::examination::OxygenMask mask;
+    framework::examination::Lamp lamp;
+
+private:
+    /// Step k's tool, probe and target in row k.
+    std::array<framework::examination::Step, 6> steps() const;
+    /// Step 2: only the probe ahead of the torch's glass looks.
+    void move_torch();
+    void drop_torch();
+    /// Step 3: the probe below and left of the finger finds the ear.
+    void move_ear_drops();
+    void drop_ear_drops();
 };

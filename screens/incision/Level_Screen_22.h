@@ -2,13 +2,27 @@
 // on-screen back button.
 #pragma once
 
-#include "screens/incision/IncisionScreen.h"
+#include "engine/layer.h"
+#include "framework/incision.h"
 
-class Level_Screen_22 final : public IncisionScreen<Level_Screen_22> {
+class Level_Screen_22 final : public engine::Layer {
 public:
     /// A new scene holding a new incision screen of patient 2.
     static engine::RefPtr<engine::Scene> scene();
 
-    /// Nothing calls it: the back key does the going back.
-    void back_method() {}
+    bool init() override;
+    bool on_touch_began(const engine::Touch& touch) override;
+    void on_touch_moved(const engine::Touch& touch) override;
+    void on_touch_ended(const engine::Touch& touch) override;
+    /// The back key leads back to the examination.
+    void on_key_released(int key) override;
+    void visit_ints(const IntVisitor& visit) const override;
+    engine::OpenTask open_task() const override;
+
+    /// The cut is open: input goes off for good and the heart treatment follows.
+    void opened();
+    /// Fades to the heart treatment.
+    void Next_Surgery(float dt);
+
+    framework::Incision incision;
 };

@@ -5,24 +5,12 @@
 #include "framework/feedback.h"
 #include "framework/hit.h"
 #include "framework/layout.h"
+#include "framework/pulse.h"
 #include "framework/scene_flow.h"
 #include "framework/screen.h"
 
-using framework::at;
-
-namespace {
-
-const framework::SpriteRow<HelloWorld> kLayout[] = {
-    {&HelloWorld::background, "background", "mainscreen_bg.png", 0, 0, 0, framework::kCentre},
-    // The title starts above the top edge and the play button below the bottom one.
-    {&HelloWorld::title, "title", "mainscreen_title.png", 380.006134f, 1955.599915f, 3},
-    {&HelloWorld::play_button, "play_button", "mainscreen_play.png", 183.329193f, -927.606415f, 0},
-};
-
-}  // namespace
-
 engine::RefPtr<engine::Scene> HelloWorld::scene() {
-    return framework::scene_of<HelloWorld>("HelloWorld");
+    return framework::scene_of(new HelloWorld(), "HelloWorld");
 }
 
 namespace {
@@ -32,13 +20,19 @@ const bool registered = framework::register_screen("HelloWorld", &HelloWorld::sc
 bool HelloWorld::init() {
     if (!Layer::init()) return false;
     framework::listen_for_keys(this);
-    framework::read_visible_size(*this);
+    design = framework::Design::of_view();
 
-    framework::build_layout(*this, kLayout);
-    play_button->set_scale((width_ratio + height_ratio) / 2);
+    const framework::LayoutRow layout[] = {
+        {&background, "background", "mainscreen_bg.png", 0, 0, 0, framework::kCentre},
+        // The title starts above the top edge and the play button below the bottom one.
+        {&title, "title", "mainscreen_title.png", 380.006134f, 1955.599915f, 3},
+        {&play_button, "play_button", "mainscreen_play.png", 183.329193f, -927.606415f, 0},
+    };
+    framework::build_layout(*this, design, layout);
+    play_button->set_scale((design.width_ratio + design.height_ratio) / 2);
     title->run_action(
-        engine::ease_back_in_out(engine::move_to(1.5, at(*this, 380.006134f, 755.599915f))));
-    framework::start_hint_pulse(*this, play_button);
+        engine::ease_back_in_out(engine::move_to(1.5, design.at(380.006134f, 755.599915f))));
+    framework::start_hint_pulse(design, play_button);
 
     framework::listen_for_touches(this);
     schedule_once(&HelloWorld::load_btn_3, 1.0f);
@@ -71,5 +65,5 @@ void HelloWorld::on_key_released(int key) {
 
 void HelloWorld::load_btn_3(float) {
     play_button->run_action(
-        engine::ease_back_in_out(engine::move_to(1.0, at(*this, 550.329193f, 325.393585f))));
+        engine::ease_back_in_out(engine::move_to(1.0, design.at(550.329193f, 325.393585f))));
 }

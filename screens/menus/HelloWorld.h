@@ -4,8 +4,9 @@
 
 #include "engine/layer.h"
 #include "engine/sprite.h"
+#include "framework/design.h"
 
-class HelloWorld : public engine::Layer {
+class HelloWorld final : public engine::Layer {
 public:
     /// A new scene holding a new title screen.
     static engine::RefPtr<engine::Scene> scene();
@@ -19,10 +20,8 @@ public:
     /// Brings the play button in from below the screen.
     void load_btn_3(float dt);
 
+    framework::Design design;
     engine::Vec2 touch_point;
-    engine::Size visible_size;
-    float width_ratio = 0;
-    float height_ratio = 0;
 
     engine::Sprite* background = nullptr;
     engine::Sprite* title = nullptr;

@@ -13,32 +13,14 @@ namespace {
 constexpr float kLeft = 179.335754f, kRight = 583.671631f;
 constexpr float kTop = 616.82782f, kBottom = 223.473923f;
 
-const framework::SpriteRow<Level_Screen> kLayout[] = {
-    {&Level_Screen::background, "background", "levelscreen_bg.png", 0, 0, 0, framework::kCentre},
-    {&Level_Screen::back_button, "back_button", "levelscreen_back_button.png", 77.502998f,
-     874.404724f},
-    {&Level_Screen::patient_button_1, "patient_button_1", "l1.png", kLeft, kTop},
-    {&Level_Screen::patient_button_2, "patient_button_2", "l2.png", kRight, kTop},
-    {&Level_Screen::patient_button_3, "patient_button_3", "l3.png", kLeft, kBottom},
-    {&Level_Screen::patient_button_4, "patient_button_4", "l4.png", kRight, kBottom},
-};
-
-// Each patient button and the first screen of that patient's chain.
-struct Patient {
-    engine::Sprite* Level_Screen::*button;
-    const char* first_screen;
-};
-constexpr Patient kPatients[] = {
-    {&Level_Screen::patient_button_1, "Level_Screen_1"},
-    {&Level_Screen::patient_button_2, "Level_Screen_21"},
-    {&Level_Screen::patient_button_3, "Level_Screen_31"},
-    {&Level_Screen::patient_button_4, "Level_Screen_41"},
-};
+// The first screen of each patient's chain, patient 1 first.
+constexpr const char* kFirstScreens[] = {"Level_Screen_1", "Level_Screen_21", "Level_Screen_31",
+                                         "Level_Screen_41"};
 
 }  // namespace
 
 engine::RefPtr<engine::Scene> Level_Screen::scene() {
-    return framework::scene_of<Level_Screen>("Level_Screen");
+    return framework::scene_of(new Level_Screen(), "Level_Screen");
 }
 
 namespace {
@@ -50,15 +32,25 @@ bool Level_Screen::init() {
     // The request goes out on every visit, before anything is built.
     AdCall_Jni::showFullScreenAd();
     framework::listen_for_keys(this);
-    framework::read_visible_size(*this);
+    design = framework::Design::of_view();
 
-    framework::build_layout(*this, kLayout);
+    const framework::LayoutRow layout[] = {
+        {&background, "background", "levelscreen_bg.png", 0, 0, 0, framework::kCentre},
+        {&back_button, "back_button", "levelscreen_back_button.png", 77.502998f, 874.404724f},
+        {&patient_button_1, "patient_button_1", "l1.png", kLeft, kTop},
+        {&patient_button_2, "patient_button_2", "l2.png", kRight, kTop},
+        {&patient_button_3, "patient_button_3", "l3.png", kLeft, kBottom},
+        {&patient_button_4, "patient_button_4", "l4.png", kRight, kBottom},
+    };
+    framework::build_layout(*this, design, layout);
     // The diagonals pulse in turn: the reversed buttons hold still for half a
     // second, then grow while the others shrink.
-    patient_button_1->run_action(framework::hint_pulse(width_ratio, height_ratio));
-    patient_button_2->run_action(framework::reversed_hint_pulse(width_ratio, height_ratio));
-    patient_button_3->run_action(framework::reversed_hint_pulse(width_ratio, height_ratio));
-    patient_button_4->run_action(framework::hint_pulse(width_ratio, height_ratio));
+    patient_button_1->run_action(framework::hint_pulse(design.width_ratio, design.height_ratio));
+    patient_button_2->run_action(
+        framework::reversed_hint_pulse(design.width_ratio, design.height_ratio));
+    patient_button_3->run_action(
+        framework::reversed_hint_pulse(design.width_ratio, design.height_ratio));
+    patient_button_4->run_action(framework::hint_pulse(design.width_ratio, design.height_ratio));
 
     framework::listen_for_touches(this);
     return true;
@@ -70,12 +62,14 @@ bool Level_Screen::on_touch_began(const engine::Touch& touch) {
         framework::play_sound("Button.mp3");
         Home();
     }
-    for (const Patient& patient : kPatients) {
-        engine::Sprite* button = this->*(patient.button);
+    engine::Sprite* const patients[] = {patient_button_1, patient_button_2, patient_button_3,
+                                        patient_button_4};
+    for (int i = 0; i < 4; ++i) {
+        engine::Sprite* button = patients[i];
         if (!framework::contains(button, touch_point)) continue;
         framework::play_sound("Button.mp3");
-        button->run_action(framework::bounce(width_ratio, height_ratio, 1.1f));
-        framework::fade_change(this, patient.first_screen);
+        button->run_action(framework::bounce(design.width_ratio, design.height_ratio, 1.1f));
+        framework::fade_change(this, kFirstScreens[i]);
         break;
     }
     return true;
@@ -97,6 +91,6 @@ void Level_Screen::on_key_released(int key) {
 void Level_Screen::Home() {
     // Together with the touch's own sound, the back button sounds twice.
     framework::play_sound("Button.mp3");
-    back_button->run_action(framework::bounce(width_ratio, height_ratio, 1.2f));
+    back_button->run_action(framework::bounce(design.width_ratio, design.height_ratio, 1.2f));
     framework::fade_change(this, "HelloWorld");
 }

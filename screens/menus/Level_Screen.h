@@ -4,8 +4,9 @@
 
 #include "engine/layer.h"
 #include "engine/sprite.h"
+#include "framework/design.h"
 
-class Level_Screen : public engine::Layer {
+class Level_Screen final : public engine::Layer {
 public:
     /// A new scene holding a new patient list.
     static engine::RefPtr<engine::Scene> scene();
@@ -19,10 +20,8 @@ public:
     /// The back button's action: its sound, its bounce and the fade to the title screen.
     void Home();
 
+    framework::Design design;
     engine::Vec2 touch_point;
-    engine::Size visible_size;
-    float width_ratio = 0;
-    float height_ratio = 0;
 
     engine::Sprite* background = nullptr;
     engine::Sprite* back_button = nullptr;

@@ -2,11 +2,16 @@
 // scissors cut them, two studs are set and cream goes on four spots.
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "engine/layer.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
+#include "framework/design.h"
+#include "framework/treatment_tools.h"
 
-class Level_Screen_23 : public engine::Layer {
+class Level_Screen_23 final : public engine::Layer {
 public:
     /// A new scene holding a new heart treatment screen.
     static engine::RefPtr<engine::Scene> scene();
@@ -17,6 +22,7 @@ public:
     void on_touch_ended(const engine::Touch& touch) override;
     void on_key_released(int key) override;
     void visit_ints(const IntVisitor& visit) const override;
+    engine::OpenTask open_task() const override;
 
     /// Cream at spot 1 (to 4): input pauses while the tube is tipped over the spot.
     void cream_1_method();
@@ -34,16 +40,13 @@ public:
     void cream_4_show(float dt);
     /// Fades to the closing screen.
     void next_screen(float dt);
-
-    /// The button sound of a picked tool.
-    void sound_method();
     /// The completion stars, kept in `clean_stars`.
     void ParticalCleanStars();
 
+    static constexpr int kPoints = 4;
+
+    framework::Design design;
     engine::Vec2 touch_point;
-    engine::Size visible_size;
-    float width_ratio = 0;
-    float height_ratio = 0;
     int held_tool = 0;
     int step = 0;
 
@@ -61,34 +64,25 @@ public:
     engine::Sprite* tool_4 = nullptr;
     engine::Sprite* cream_tube = nullptr;
     engine::Sprite* cream_tip = nullptr;
-    engine::Sprite* tool_1_mark_1 = nullptr;
-    engine::Sprite* tool_1_mark_2 = nullptr;
-    engine::Sprite* tool_1_mark_3 = nullptr;
-    engine::Sprite* tool_1_mark_4 = nullptr;
-    engine::Sprite* cut_1 = nullptr;
-    engine::Sprite* cut_2 = nullptr;
-    engine::Sprite* cut_3 = nullptr;
-    engine::Sprite* cut_4 = nullptr;
+    // The families, named by number from 1 (`tool_1_mark_1`, `cut_2`, `target_dot_4`, ...).
+    std::array<engine::Sprite*, kPoints> tool_1_mark{};
+    std::array<engine::Sprite*, kPoints> cut{};
     engine::Sprite* stud_3 = nullptr;
     engine::Sprite* stud_4 = nullptr;
-    engine::Sprite* cream_spot_1 = nullptr;
-    engine::Sprite* cream_spot_2 = nullptr;
-    engine::Sprite* cream_spot_3 = nullptr;
-    engine::Sprite* cream_spot_4 = nullptr;
+    std::array<engine::Sprite*, kPoints> cream_spot{};
     engine::Sprite* marker_dot = nullptr;
     engine::Sprite* stud_dot_3 = nullptr;
     engine::Sprite* stud_dot_4 = nullptr;
     engine::Sprite* tool_1_tip = nullptr;
-    engine::Sprite* target_dot_1 = nullptr;
-    engine::Sprite* target_dot_2 = nullptr;
-    engine::Sprite* target_dot_3 = nullptr;
-    engine::Sprite* target_dot_4 = nullptr;
+    std::array<engine::Sprite*, kPoints> target_dot{};
     int tool_1_hits = 0;
     int cut_hits = 0;
     int cream_hits = 0;
     engine::ParticleSystem* clean_stars = nullptr;
 
 private:
+    /// The step table: the tool each step picks, its working point and its targets.
+    std::vector<framework::TrayStep> steps() const;
     /// Puts tray tool k (the tool of step k) back on its home position.
     void go_home(int tool);
     /// `tool_1` has touched point k, the one due.

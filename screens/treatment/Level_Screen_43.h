@@ -2,11 +2,16 @@
 // pimples, the tweezer catches four drifting bacteria and cream goes on seven cuts.
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "engine/layer.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
+#include "framework/design.h"
+#include "framework/treatment_tools.h"
 
-class Level_Screen_43 : public engine::Layer {
+class Level_Screen_43 final : public engine::Layer {
 public:
     /// A new scene holding a new ear treatment screen.
     static engine::RefPtr<engine::Scene> scene();
@@ -19,6 +24,7 @@ public:
     void on_touch_ended(const engine::Touch& touch) override;
     void on_key_released(int key) override;
     void visit_ints(const IntVisitor& visit) const override;
+    engine::OpenTask open_task() const override;
 
     /// The water reached the ear: it swirls for two seconds with input paused.
     void tool_1_pause();
@@ -42,16 +48,11 @@ public:
     void loop2(float dt);
     /// Fades to the patient list.
     void next_screen(float dt);
-
-    /// The button sound of a picked tool.
-    void sound_method();
     /// The completion stars, kept in `clean_stars`.
     void ParticalCleanStars();
 
+    framework::Design design;
     engine::Vec2 touch_point;
-    engine::Size visible_size;
-    float width_ratio = 0;
-    float height_ratio = 0;
     int held_tool = 0;
     int step = 0;
     engine::ParticleSystem* clean_stars = nullptr;
@@ -73,37 +74,27 @@ public:
     engine::Sprite* cream_tube = nullptr;
     engine::Sprite* cream_tip = nullptr;
     engine::Sprite* ear_water = nullptr;
-    engine::Sprite *dirt_1 = nullptr, *dirt_2 = nullptr, *dirt_3 = nullptr, *dirt_4 = nullptr,
-                   *dirt_5 = nullptr;
-    engine::Sprite *pimple_1 = nullptr, *pimple_2 = nullptr, *pimple_3 = nullptr,
-                   *pimple_4 = nullptr, *pimple_5 = nullptr, *pimple_6 = nullptr;
-    engine::Sprite *pimple_target_1 = nullptr, *pimple_target_2 = nullptr,
-                   *pimple_target_3 = nullptr, *pimple_target_4 = nullptr,
-                   *pimple_target_5 = nullptr, *pimple_target_6 = nullptr;
-    engine::Sprite *wound_1 = nullptr, *wound_2 = nullptr, *wound_3 = nullptr, *wound_4 = nullptr,
-                   *wound_5 = nullptr, *wound_6 = nullptr, *wound_7 = nullptr;
-    engine::Sprite *wound_target_1 = nullptr, *wound_target_2 = nullptr,
-                   *wound_target_3 = nullptr, *wound_target_4 = nullptr,
-                   *wound_target_5 = nullptr, *wound_target_6 = nullptr,
-                   *wound_target_7 = nullptr;
-    engine::Sprite *cream_spot_1 = nullptr, *cream_spot_2 = nullptr, *cream_spot_3 = nullptr,
-                   *cream_spot_4 = nullptr, *cream_spot_5 = nullptr, *cream_spot_6 = nullptr,
-                   *cream_spot_7 = nullptr;
-    engine::Sprite *bacteria_1 = nullptr, *bacteria_2 = nullptr, *bacteria_3 = nullptr,
-                   *bacteria_4 = nullptr;
+    // The families, named by number from 1 (`dirt_1`, `pimple_target_6`, ...).
+    std::array<engine::Sprite*, 5> dirt{};
+    std::array<engine::Sprite*, 6> pimple{};
+    std::array<engine::Sprite*, 6> pimple_target{};  // the laser aims at these hidden copies
+    std::array<engine::Sprite*, 7> wound{};
+    std::array<engine::Sprite*, 7> wound_target{};  // and the cream at these
+    std::array<engine::Sprite*, 7> cream_spot{};
+    std::array<engine::Sprite*, 4> bacteria{};
 
-    // One slot per index, shared by three steps: 1 once pimple k is burnt,
-    // 4 once bacterium k is caught, 2 once cut k is creamed.
-    int target_state_1 = 0, target_state_2 = 0, target_state_3 = 0, target_state_4 = 0,
-        target_state_5 = 0, target_state_6 = 0, target_state_7 = 0;
-    // 1 once dirt spot k has faded to nothing.
-    int dirt_cleaned_1 = 0, dirt_cleaned_2 = 0, dirt_cleaned_3 = 0, dirt_cleaned_4 = 0,
-        dirt_cleaned_5 = 0;
+    // One slot per index (`target_state_1` to `target_state_7`), shared by three
+    // steps: 1 once pimple k is burnt, 4 once bacterium k is caught, 2 once cut k is creamed.
+    std::array<int, 7> target_state{};
+    // 1 once dirt spot k has faded to nothing (`dirt_cleaned_1` to `dirt_cleaned_5`).
+    std::array<int, 5> dirt_cleaned{};
     unsigned mask_sound_id = 0;
     int mask_sound_playing = 0;
     engine::ParticleSystem* dust_effect = nullptr;
 
 private:
+    /// The step table: the tool each step picks, its working point and its targets.
+    std::vector<framework::TrayStep> steps() const;
     /// True when the first `count` target slots all hold `value`.
     bool slots_hold(int count, int value) const;
 };

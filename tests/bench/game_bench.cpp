@@ -10,12 +10,12 @@
 #include <string>
 
 #include "allocation_count.h"
+#include "driver/inspect.h"
+#include "driver/simulator.h"
 #include "engine/assets.h"
 #include "engine/director.h"
 #include "engine/particle_system.h"
 #include "framework/scene_flow.h"
-#include "sim/inspect.h"
-#include "sim/simulator.h"
 #include "whole_game.h"
 
 namespace {
@@ -86,9 +86,9 @@ BENCHMARK(BM_WholeGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_BusiestFrame(benchmark::State& state, const bench::BusyMoment& moment) {
     NullBuffer nothing;
     std::ostream trace(&nothing);
-    sim::Options options;
+    driver::Options options;
     options.start = moment.screen;
-    sim::Simulator simulator(options);
+    driver::Simulator simulator(options);
     simulator.launch(trace);
     Director& director = Director::instance();
 
@@ -113,7 +113,7 @@ void BM_BusiestFrame(benchmark::State& state, const bench::BusyMoment& moment) {
         actions = static_cast<int>(director.actions().size());
         timers = static_cast<int>(director.scheduler().size());
         particles = scene ? particles_in(*scene) : 0;
-        return !director.fade() && scene && sim::screen_of(*scene) == moment.screen;
+        return !director.fade() && scene && driver::screen_of(*scene) == moment.screen;
     };
 
     int frame = kWindow;
@@ -121,7 +121,7 @@ void BM_BusiestFrame(benchmark::State& state, const bench::BusyMoment& moment) {
     for (auto _ : state) {
         if (frame == kWindow) {
             engine::Scene* scene = director.running_scene();
-            if (director.fade() || !scene || sim::screen_of(*scene) != moment.screen) {
+            if (director.fade() || !scene || driver::screen_of(*scene) != moment.screen) {
                 fail(state, "the busy moment ran into a scene change");
                 break;
             }
@@ -153,7 +153,7 @@ void BM_BusiestFrame(benchmark::State& state, const bench::BusyMoment& moment) {
 void BM_BuildScreen(benchmark::State& state, const std::string& screen, bool cold) {
     NullBuffer nothing;
     std::ostream trace(&nothing);
-    sim::Simulator simulator;
+    driver::Simulator simulator;
     simulator.launch(trace);
     if (!framework::make_scene(screen)) {
         fail(state, "the screen could not be built");

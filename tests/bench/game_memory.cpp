@@ -15,11 +15,11 @@
 #include <string>
 #include <string_view>
 
+#include "driver/simulator.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/hooks.h"
 #include "engine/node.h"
-#include "sim/simulator.h"
 #include "whole_game.h"
 
 namespace {
@@ -63,7 +63,7 @@ void report(long changes) {
 int scene_changes() {
     NullBuffer nothing;
     std::ostream trace(&nothing);
-    sim::Simulator simulator;
+    driver::Simulator simulator;
     simulator.launch(trace);
     // Counted on top of the simulator's own observer.
     long changes = 0;  // the first scene ran before this counts

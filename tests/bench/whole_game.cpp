@@ -4,8 +4,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "driver/simulator.h"
+#include "framework/scene_flow.h"
 #include "scenario.h"
-#include "sim/simulator.h"
 
 namespace bench {
 namespace {
@@ -17,8 +18,13 @@ const char* const kTitleToPatientList[] = {"wait 2.5", "down 550.33 325.39", "up
 // From the patient list the back key leads home, where the title slides in again.
 const char* const kPatientListToTitle[] = {"key back", "wait 2.5"};
 
-const char* const kChains[] = {"endtoend/patient1.scn", "endtoend/patient2.scn",
-                               "endtoend/patient3.scn", "endtoend/patient4.scn"};
+/// The end-to-end scenario of each patient's chain, in the patients' order.
+std::vector<std::string> chain_scenarios() {
+    std::vector<std::string> files;
+    for (size_t n = 1; n <= framework::chain_starts().size(); ++n)
+        files.push_back("endtoend/patient" + std::to_string(n) + ".scn");
+    return files;
+}
 
 // A stream that keeps nothing: the trace of a timed run goes here.
 class NullBuffer : public std::streambuf {
@@ -51,7 +57,7 @@ std::vector<std::string> scenario_script(const std::string& relative_path) {
 
 std::vector<std::string> whole_game_script() {
     std::vector<std::string> lines(std::begin(kTitleToPatientList), std::end(kTitleToPatientList));
-    for (const char* chain : kChains) {
+    for (const std::string& chain : chain_scenarios()) {
         for (std::string& line : scenario_script(chain)) lines.push_back(std::move(line));
     }
     lines.insert(lines.end(), std::begin(kPatientListToTitle), std::end(kPatientListToTitle));
@@ -59,18 +65,22 @@ std::vector<std::string> whole_game_script() {
 }
 
 std::vector<std::string> whole_game_screens() {
-    return {"HelloWorld",      "Level_Screen",    "Level_Screen_1",  "Heart_Screen",
-            "Level_Screen_3",  "Level_Screen_14", "Level_Screen",    "Level_Screen_21",
-            "Level_Screen_22", "Level_Screen_23", "Level_Screen_24", "Level_Screen",
-            "Level_Screen_31", "Level_Screen_32", "Level_Screen_33", "Level_Screen_34",
-            "Level_Screen",    "Level_Screen_41", "Level_Screen_43", "Level_Screen",
-            "HelloWorld"};
+    // Every chain forward from its first screen back to the patient list, and home.
+    std::vector<std::string> shown = {"HelloWorld", "Level_Screen"};
+    for (const std::string& first : framework::chain_starts()) {
+        for (const char* s = first.c_str(); s; s = framework::flow_of(s)->forward) {
+            shown.emplace_back(s);
+            if (shown.back() == "Level_Screen") break;
+        }
+    }
+    shown.emplace_back("HelloWorld");
+    return shown;
 }
 
 std::uint64_t play_whole_game(const std::vector<std::string>& script) {
     NullBuffer nothing;
     std::ostream trace(&nothing);
-    sim::Simulator simulator;
+    driver::Simulator simulator;
     simulator.launch(trace);
     int number = 0;
     for (const std::string& line : script) simulator.execute(line, ++number);
@@ -82,7 +92,7 @@ std::uint64_t play_whole_game(const std::vector<std::string>& script) {
 std::string check_whole_game(const std::vector<std::string>& script) {
     std::ostringstream trace;
     {
-        sim::Simulator simulator;
+        driver::Simulator simulator;
         simulator.launch(trace);
         int number = 0;
         for (const std::string& line : script) {
@@ -107,10 +117,7 @@ std::string check_whole_game(const std::vector<std::string>& script) {
 }
 
 std::vector<std::string> screen_classes() {
-    return {"HelloWorld",      "Level_Screen",    "Level_Screen_1",  "Heart_Screen",
-            "Level_Screen_3",  "Level_Screen_14", "Level_Screen_21", "Level_Screen_22",
-            "Level_Screen_23", "Level_Screen_24", "Level_Screen_31", "Level_Screen_32",
-            "Level_Screen_33", "Level_Screen_34", "Level_Screen_41", "Level_Screen_43"};
+    return framework::flow_screens();
 }
 
 std::vector<BusyMoment> busy_moments() {

@@ -44,7 +44,7 @@ TEST_P(BrokenAsset, IsReportedAndTheGameGoesOn) {
     const Breakage& b = GetParam();
     AssetFolder folder(b.name);
     folder.write(b.file, b.spoil(AssetFolder::original(b.file)));
-    sim::Options options;
+    driver::Options options;
     options.assets = folder.path();
     const GameRun run = run_game(options, whole_game_script());
 

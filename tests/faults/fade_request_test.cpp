@@ -53,7 +53,7 @@ class FadeRequest : public testing::TestWithParam<std::tuple<Asker, int>> {};
 
 TEST_P(FadeRequest, HasItsDocumentedOutcome) {
     const auto [asker, frame] = GetParam();
-    sim::Options options;
+    driver::Options options;
     options.start = "Level_Screen";
     Game game(options);
     // Patient 1's button starts the fade to the examination.

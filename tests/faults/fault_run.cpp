@@ -9,27 +9,28 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "driver/fake_host.h"
+#include "driver/simulator.h"
 #include "engine/node.h"
 #include "framework/scene_flow.h"
 #include "scenario.h"
-#include "sim/fake_host.h"
-#include "sim/simulator.h"
 
 namespace faults {
 namespace fs = std::filesystem;
 
 const std::vector<std::string>& whole_game_script() {
     static const std::vector<std::string> script = [] {
-        // The play button, then each patient from the patient list and back.
+        // The play button, then each patient from the patient list and back,
+        // one end-to-end scenario a chain.
         std::vector<std::string> lines = {"wait 2.5", "down 550.33 325.39", "up 550.33 325.39",
                                           "wait 0.6"};
-        for (const char* patient : {"patient1", "patient2", "patient3", "patient4"}) {
+        for (size_t n = 1; n <= framework::chain_starts().size(); ++n) {
+            const std::string patient = "patient" + std::to_string(n);
             std::vector<scenario::Failure> errors;
             const scenario::Scenario s = scenario::read_scenario(
                 std::string(SCENARIO_DIR) + "/endtoend/" + patient + ".scn", errors);
             if (!errors.empty())
-                throw std::runtime_error("cannot read the end-to-end scenario of " +
-                                         std::string(patient));
+                throw std::runtime_error("cannot read the end-to-end scenario of " + patient);
             for (const scenario::Step& step : s.steps) {
                 if (step.kind == scenario::Step::Kind::script) lines.push_back(step.text);
             }
@@ -43,9 +44,8 @@ const std::vector<std::string>& whole_game_screens() {
     static const std::vector<std::string> screens = [] {
         // Straight from the flow: every chain forward from its first screen.
         std::vector<std::string> all = {"HelloWorld", "Level_Screen"};
-        for (const char* first :
-             {"Level_Screen_1", "Level_Screen_21", "Level_Screen_31", "Level_Screen_41"}) {
-            for (const char* s = first; s; s = framework::flow_of(s)->forward) {
+        for (const std::string& first : framework::chain_starts()) {
+            for (const char* s = first.c_str(); s; s = framework::flow_of(s)->forward) {
                 all.push_back(s);
                 if (all.back() == "Level_Screen") break;
             }
@@ -76,9 +76,9 @@ std::vector<std::string> GameRun::missing() const {
     return names;
 }
 
-Game::Game(const sim::Options& options)
+Game::Game(const driver::Options& options)
     : nodes_before_(engine::Node::live_count()),
-      simulator_(std::make_unique<sim::Simulator>(options)) {
+      simulator_(std::make_unique<driver::Simulator>(options)) {
     simulator_->launch(trace_);
 }
 
@@ -107,7 +107,7 @@ GameRun Game::finish() {
     return run;
 }
 
-GameRun run_game(const sim::Options& options, const std::vector<std::string>& script,
+GameRun run_game(const driver::Options& options, const std::vector<std::string>& script,
                  const Setup& setup) {
     Game game(options);
     if (setup) setup(game.simulator());
@@ -119,7 +119,7 @@ GameRun run_game(const sim::Options& options, const std::vector<std::string>& sc
         }
     }
     GameRun run = game.finish();
-    if (refused) run.status = sim::Simulator::kMalformed;
+    if (refused) run.status = driver::Simulator::kMalformed;
     return run;
 }
 

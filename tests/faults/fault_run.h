@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/options.h"
 #include "json_subset.h"
-#include "sim/options.h"
 
-namespace sim {
+namespace driver {
 class Simulator;
 }
 
@@ -46,14 +46,14 @@ struct GameRun {
 /// The game played line by line, for tests that reach into it in between.
 class Game {
 public:
-    explicit Game(const sim::Options& options);
+    explicit Game(const driver::Options& options);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
     /// Runs one script line; false when the simulator refuses it.
     bool line(const std::string& text);
-    sim::Simulator& simulator() { return *simulator_; }
+    driver::Simulator& simulator() { return *simulator_; }
     /// Shuts the game down and reads its trace back.
     GameRun finish();
 
@@ -61,15 +61,15 @@ private:
     long nodes_before_ = 0;
     int lines_ = 0;
     std::ostringstream trace_;
-    std::unique_ptr<sim::Simulator> simulator_;
+    std::unique_ptr<driver::Simulator> simulator_;
 };
 
 /// Called between launch and the first line (to make a host method throw).
-using Setup = std::function<void(sim::Simulator&)>;
+using Setup = std::function<void(driver::Simulator&)>;
 
 /// Runs `script` in-process from launch to shutdown. A line the simulator
 /// refuses ends the run with status 2, as surgery-sim does.
-GameRun run_game(const sim::Options& options, const std::vector<std::string>& script,
+GameRun run_game(const driver::Options& options, const std::vector<std::string>& script,
                  const Setup& setup = {});
 
 /// The build's asset folder as links in a fresh temporary folder, to break

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "driver/fake_host.h"
+#include "driver/simulator.h"
 #include "fault_run.h"
-#include "sim/fake_host.h"
-#include "sim/simulator.h"
 
 namespace faults {
 namespace {
@@ -37,11 +37,11 @@ class HostFault : public testing::TestWithParam<HostCase> {};
 
 TEST_P(HostFault, GameGoesOn) {
     const HostCase& h = GetParam();
-    sim::Options options;
+    driver::Options options;
     options.host_methods = h.has_methods;
     const std::string throwing = h.throwing;
-    const GameRun run = run_game(options, script(),
-                                 [&throwing](sim::Simulator& s) { s.host().throw_from(throwing); });
+    const GameRun run = run_game(
+        options, script(), [&throwing](driver::Simulator& s) { s.host().throw_from(throwing); });
 
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.screens(), whole_game_screens());

@@ -9,8 +9,8 @@
 #include <tuple>
 #include <variant>
 
+#include "driver/script.h"
 #include "fault_run.h"
-#include "sim/script.h"
 
 namespace faults {
 namespace {
@@ -21,9 +21,10 @@ std::vector<std::string> with_trips(const std::vector<std::string>& script, int 
     std::vector<std::string> out;
     int since = 0;
     for (const std::string& line : script) {
-        const auto parsed = sim::parse_line(line);
-        const auto* c = std::get_if<sim::Command>(&parsed);
-        if (!c || (c->kind != sim::Command::Kind::wait && c->kind != sim::Command::Kind::frames)) {
+        const auto parsed = driver::parse_line(line);
+        const auto* c = std::get_if<driver::Command>(&parsed);
+        if (!c ||
+            (c->kind != driver::Command::Kind::wait && c->kind != driver::Command::Kind::frames)) {
             out.push_back(line);
             continue;
         }
@@ -62,7 +63,7 @@ class BackgroundTrips : public testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(BackgroundTrips, ChangeNothingButTime) {
     const auto [every, music] = GetParam();
-    sim::Options options;
+    driver::Options options;
     options.music = music;
     const GameRun straight = run_game(options, whole_game_script());
     const GameRun tripping = run_game(options, with_trips(whole_game_script(), every));

@@ -16,11 +16,19 @@ RefPtr<Node> box(float x, float y, float w, float h) {
     return node;
 }
 
+// A sprite target with a box of the given size centred on (x, y).
+RefPtr<engine::Sprite> target(float x, float y, float w, float h) {
+    RefPtr<engine::Sprite> sprite = engine::Sprite::create("");
+    sprite->set_content_size({w, h});
+    sprite->set_position(x, y);
+    return sprite;
+}
+
 // Three 20 x 20 targets in a row, the second overlapping both neighbours.
 struct Row3 {
-    RefPtr<Node> first = box(100, 100, 20, 20);
-    RefPtr<Node> second = box(115, 100, 20, 20);
-    RefPtr<Node> third = box(130, 100, 20, 20);
+    RefPtr<engine::Sprite> first = target(100, 100, 20, 20);
+    RefPtr<engine::Sprite> second = target(115, 100, 20, 20);
+    RefPtr<engine::Sprite> third = target(130, 100, 20, 20);
 };
 
 struct ProbeCase {
@@ -31,6 +39,7 @@ struct ProbeCase {
 
 class FirstMet : public testing::TestWithParam<ProbeCase> {};
 
+// Listed one by one or held as a numbered family, the same targets give the same number.
 TEST_P(FirstMet, CountsOnlyTheLowestNumberedTargetThatMeetsTheProbe) {
     const ProbeCase& c = GetParam();
     Row3 row;
@@ -38,6 +47,8 @@ TEST_P(FirstMet, CountsOnlyTheLowestNumberedTargetThatMeetsTheProbe) {
     EXPECT_EQ(
         framework::first_met(probe.get(), {row.first.get(), row.second.get(), row.third.get()}),
         c.first);
+    engine::Sprite* const family[] = {row.first.get(), row.second.get(), row.third.get()};
+    EXPECT_EQ(framework::first_met(probe.get(), family), c.first);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,26 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
                     // The probe's right edge lies on the first target's left edge.
                     ProbeCase{"edge_to_edge", 88, 100, 1}),
     [](const testing::TestParamInfo<ProbeCase>& info) { return info.param.what; });
-
-// A screen-like owner of targets named by members, as the screens' tables name them.
-struct Owner {
-    Node* near_target = nullptr;
-    Node* far_target = nullptr;
-};
-struct TargetRow {
-    Node* Owner::*target;
-};
-constexpr TargetRow kRows[] = {{&Owner::near_target}, {&Owner::far_target}};
-
-TEST(FirstMet, ReadsTheTargetsFromATableOfMembers) {
-    RefPtr<Node> near_node = box(0, 0, 10, 10);
-    RefPtr<Node> far_node = box(50, 0, 10, 10);
-    const Owner owner{near_node.get(), far_node.get()};
-    RefPtr<Node> probe = box(50, 0, 4, 4);
-    EXPECT_EQ(framework::first_met(owner, probe.get(), kRows, &TargetRow::target), 2);
-    probe->set_position(25, 0);
-    EXPECT_EQ(framework::first_met(owner, probe.get(), kRows, &TargetRow::target), 0);
-}
 
 struct DueCase {
     int first, done, due;

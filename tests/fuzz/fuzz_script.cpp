@@ -17,13 +17,13 @@
 #include <variant>
 #include <vector>
 
+#include "driver/script.h"
+#include "driver/simulator.h"
 #include "framework/scene_flow.h"
-#include "sim/script.h"
-#include "sim/simulator.h"
 
 namespace {
 
-using Kind = sim::Command::Kind;
+using Kind = driver::Command::Kind;
 
 // Per input: ten seconds of game, a few hundred touch moves, a few hundred lines.
 constexpr std::int64_t kMaxFrames = 600;
@@ -55,7 +55,7 @@ bool is_blank(std::string_view text) {
     return true;
 }
 
-void check_command(std::string_view line, const sim::Command& c) {
+void check_command(std::string_view line, const driver::Command& c) {
     switch (c.kind) {
         case Kind::nothing: {
             const std::string_view code = line.substr(0, line.find('#'));
@@ -72,7 +72,7 @@ void check_command(std::string_view line, const sim::Command& c) {
             check(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.x2) &&
                       std::isfinite(c.y2),
                   "a move's end points are not finite");
-            check(c.count >= 0, "a negative move count");
+            check(c.count >= 0 && c.count <= driver::kMaxCount, "a move count out of bounds");
             break;
         case Kind::key:
             check(c.count >= std::numeric_limits<int>::min() &&
@@ -80,8 +80,11 @@ void check_command(std::string_view line, const sim::Command& c) {
                   "a key code beyond int");
             break;
         case Kind::wait:
+            check(c.count >= 0 && c.count <= static_cast<std::int64_t>(driver::kMaxWaitSeconds * 60),
+                  "a wait out of bounds");
+            break;
         case Kind::frames:
-            check(c.count >= 0, "a negative frame count");
+            check(c.count >= 0 && c.count <= driver::kMaxCount, "a frame count out of bounds");
             break;
         case Kind::get:
             check(!c.name.empty() && c.name.find_first_of("# \t\r\v\f") == std::string::npos,
@@ -91,20 +94,21 @@ void check_command(std::string_view line, const sim::Command& c) {
         case Kind::foreground:
         case Kind::state:
         case Kind::tree:
+        case Kind::tasks:
             break;
     }
 }
 
 // Parses a line, checks what came out and that a line ending changes nothing.
-std::variant<sim::Command, sim::ParseError> parse_checked(std::string_view line) {
-    auto parsed = sim::parse_line(line);
-    if (const auto* c = std::get_if<sim::Command>(&parsed)) check_command(line, *c);
-    if (const auto* e = std::get_if<sim::ParseError>(&parsed))
+std::variant<driver::Command, driver::ParseError> parse_checked(std::string_view line) {
+    auto parsed = driver::parse_line(line);
+    if (const auto* c = std::get_if<driver::Command>(&parsed)) check_command(line, *c);
+    if (const auto* e = std::get_if<driver::ParseError>(&parsed))
         check(!e->why.empty(), "an error with no reason");
-    const auto ended = sim::parse_line(std::string(line) + "\r\n");
+    const auto ended = driver::parse_line(std::string(line) + "\r\n");
     check(ended.index() == parsed.index(), "a line ending changes whether a line reads");
-    if (const auto* c = std::get_if<sim::Command>(&parsed)) {
-        const auto& d = std::get<sim::Command>(ended);
+    if (const auto* c = std::get_if<driver::Command>(&parsed)) {
+        const auto& d = std::get<driver::Command>(ended);
         check(c->kind == d.kind && c->count == d.count && c->name == d.name,
               "a line ending changes the command");
     }
@@ -129,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string_view> lines =
         lines_of(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
 
-    std::vector<std::variant<sim::Command, sim::ParseError>> parsed;
+    std::vector<std::variant<driver::Command, driver::ParseError>> parsed;
     parsed.reserve(lines.size());
     for (std::string_view line : lines) parsed.push_back(parse_checked(line));
 
@@ -140,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return names;
     }();
     if (screens.empty()) return 0;
-    sim::Options options;
+    driver::Options options;
     options.start = screens[data[0] % screens.size()];
     const ScreenSize screen = kSizes[(data[0] / screens.size()) % std::size(kSizes)];
     options.screen_width = screen.width;
@@ -148,12 +152,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     NullBuffer nothing;
     std::ostream trace(&nothing);
-    sim::Simulator simulator(options);
+    driver::Simulator simulator(options);
     simulator.launch(trace);
     std::int64_t frames_left = kMaxFrames, moves_left = kMaxMoves;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
-        if (const auto* c = std::get_if<sim::Command>(&parsed[i])) {
+        if (const auto* c = std::get_if<driver::Command>(&parsed[i])) {
             // A wait beyond the frame budget is cut to what is left of it and ends
             // the run; a stroke beyond the move budget is left out.
             if (c->kind == Kind::wait || c->kind == Kind::frames) {

@@ -1,6 +1,6 @@
 // The simulator's fake host: the bridge suites run against it as against the
 // Java VM, and it holds the bridge to the rules a real VM would.
-#include "sim/fake_host.h"
+#include "driver/fake_host.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <variant>
 
-#include "sim/simulator.h"
+#include "driver/simulator.h"
 
 namespace scenario {
 namespace {
@@ -39,7 +39,7 @@ void apply_option(Scenario& sc, const std::string& name, const std::vector<std::
         sc.screens.clear();
         for (const std::string& v : values) {
             int w = 0, h = 0;
-            if (!sim::parse_screen_size(v, w, h)) {
+            if (!driver::parse_screen_size(v, w, h)) {
                 errors.push_back({line, "malformed screen size '" + v + "'"});
                 return;
             }
@@ -56,13 +56,13 @@ void apply_option(Scenario& sc, const std::string& name, const std::vector<std::
         errors.push_back({line, "@" + name + " takes one value"});
         return;
     }
-    auto parsed = sim::parse_command_line({"--" + name, values[0]});
+    auto parsed = driver::parse_command_line({"--" + name, values[0]});
     if (const auto* error = std::get_if<std::string>(&parsed)) {
         errors.push_back({line, *error});
         return;
     }
     // Only the one option changes; the rest stay as the header set them.
-    const sim::Options& got = std::get<sim::CommandLine>(parsed).options;
+    const driver::Options& got = std::get<driver::CommandLine>(parsed).options;
     if (name == "start") sc.options.start = got.start;
     else if (name == "music") sc.options.music = got.music;
     else if (name == "host") sc.options.host_methods = got.host_methods;
@@ -165,7 +165,7 @@ Scenario read_scenario(const std::string& path, std::vector<Failure>& errors) {
 
 std::vector<Failure> run_scenario(const Scenario& sc, std::pair<int, int> screen) {
     std::vector<Failure> failures;
-    sim::Options options = sc.options;
+    driver::Options options = sc.options;
     options.screen_width = screen.first;
     options.screen_height = screen.second;
 
@@ -208,15 +208,16 @@ std::vector<Failure> run_scenario(const Scenario& sc, std::pair<int, int> screen
         negatives.clear();
     };
 
-    sim::Simulator simulator(options);
+    driver::Simulator simulator(options);
     simulator.launch(trace);
-    int status = sim::Simulator::kFinished;
+    int status = driver::Simulator::kFinished;
     for (const Step& step : sc.steps) {
         switch (step.kind) {
             case Step::Kind::script:
                 // After a malformed line the script is over; its checks still run.
-                if (status == sim::Simulator::kFinished && !simulator.execute(step.text, step.line))
-                    status = sim::Simulator::kMalformed;
+                if (status == driver::Simulator::kFinished &&
+                    !simulator.execute(step.text, step.line))
+                    status = driver::Simulator::kMalformed;
                 break;
             case Step::Kind::expect: {
                 collect();

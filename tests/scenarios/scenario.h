@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "driver/options.h"
 #include "json_subset.h"
-#include "sim/options.h"
 
 namespace scenario {
 
@@ -32,7 +32,7 @@ struct Step {
 struct Scenario {
     std::string path;
     /// Settings from the header; the screen size is taken from `screens`.
-    sim::Options options;
+    driver::Options options;
     /// The screen sizes it runs on, one run each (768x1024 unless the header says).
     std::vector<std::pair<int, int>> screens;
     /// The exit status the script must end with.

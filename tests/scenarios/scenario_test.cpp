@@ -32,10 +32,14 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "framework/scene_flow.h"
 #include "scenario.h"
 
 namespace {
@@ -101,5 +105,41 @@ TEST_P(Scenario, Runs) {
 INSTANTIATE_TEST_SUITE_P(Files, Scenario, testing::ValuesIn(discover()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Scenario);
+
+// Each screen's key moment for the contact sheet is a script beside its
+// scenarios, <family>/<Class>.key. Every screen of the flow has one, no other
+// class has one, and played on its screen it runs to the end with the screen
+// still showing.
+TEST(KeyMoment, EveryScreenHasOneThatPlaysOnIt) {
+    std::map<std::string, std::vector<std::string>> found;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(SCENARIO_DIR, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file() && it->path().extension() == ".key")
+            found[it->path().stem().string()].push_back(it->path().string());
+    }
+    const std::vector<std::string> screens = framework::flow_screens();
+    for (const auto& [screen, files] : found) {
+        EXPECT_NE(std::find(screens.begin(), screens.end(), screen), screens.end())
+            << files.front() << " is the key moment of no screen of the flow";
+    }
+    for (const std::string& screen : screens) {
+        const auto it = found.find(screen);
+        if (it == found.end()) {
+            ADD_FAILURE() << screen << " has no key moment";
+            continue;
+        }
+        EXPECT_EQ(it->second.size(), 1u) << screen << " has more than one key moment";
+        std::ifstream in(it->second.front());
+        std::ostringstream key;
+        key << in.rdbuf();
+        const std::string text = "@start " + screen + "\nwait 0.3\n" + key.str() +
+                                 "\nstate\n> {\"ev\":\"state\",\"screen\":\"" + screen + "\"}\n";
+        std::vector<scenario::Failure> errors;
+        const scenario::Scenario sc = scenario::parse_scenario(text, it->second.front(), errors);
+        for (const auto& e : errors) ADD_FAILURE() << it->second.front() << ": " << e.message;
+        for (const auto& f : scenario::run_scenario(sc, {768, 1024}))
+            ADD_FAILURE() << it->second.front() << ": " << f.message;
+    }
+}
 
 }  // namespace

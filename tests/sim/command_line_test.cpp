@@ -14,32 +14,34 @@
 #include <variant>
 #include <vector>
 
-#include "sim/options.h"
+#include "driver/options.h"
+#include "framework/scene_flow.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
 
 TEST(CommandLine, DefaultsWithNoArguments) {
-    const auto parsed = sim::parse_command_line({});
-    ASSERT_TRUE(std::holds_alternative<sim::CommandLine>(parsed));
-    const sim::CommandLine& cl = std::get<sim::CommandLine>(parsed);
+    const auto parsed = driver::parse_command_line({});
+    ASSERT_TRUE(std::holds_alternative<driver::CommandLine>(parsed));
+    const driver::CommandLine& cl = std::get<driver::CommandLine>(parsed);
     EXPECT_EQ(cl.options.screen_width, 768);
     EXPECT_EQ(cl.options.screen_height, 1024);
     EXPECT_EQ(cl.options.start, "HelloWorld");
     EXPECT_EQ(cl.options.music, 1);
     EXPECT_TRUE(cl.options.host_methods);
     EXPECT_FALSE(cl.options.ad_available);
-    EXPECT_EQ(cl.options.assets, sim::Options::default_asset_dir());
+    EXPECT_EQ(cl.options.assets, driver::Options::default_asset_dir());
     EXPECT_EQ(cl.script, "-");
 }
 
 TEST(CommandLine, ReadsEveryOption) {
-    const auto parsed = sim::parse_command_line({"--screen", "1080x1920", "--start", "Level_Screen", "--music",
-                                                 "0", "--host", "none", "--ad-available=1", "--assets",
-                                                 "/tmp/elsewhere", "run.txt"});
-    ASSERT_TRUE(std::holds_alternative<sim::CommandLine>(parsed)) << std::get<std::string>(parsed);
-    const sim::CommandLine& cl = std::get<sim::CommandLine>(parsed);
+    const auto parsed = driver::parse_command_line(
+        {"--screen", "1080x1920", "--start", "Level_Screen", "--music", "0", "--host", "none",
+         "--ad-available=1", "--assets", "/tmp/elsewhere", "run.txt"});
+    ASSERT_TRUE(std::holds_alternative<driver::CommandLine>(parsed))
+        << std::get<std::string>(parsed);
+    const driver::CommandLine& cl = std::get<driver::CommandLine>(parsed);
     EXPECT_EQ(cl.options.screen_width, 1080);
     EXPECT_EQ(cl.options.screen_height, 1920);
     EXPECT_EQ(cl.options.start, "Level_Screen");
@@ -51,9 +53,9 @@ TEST(CommandLine, ReadsEveryOption) {
 }
 
 TEST(CommandLine, DashIsStandardInput) {
-    const auto parsed = sim::parse_command_line({"-"});
-    ASSERT_TRUE(std::holds_alternative<sim::CommandLine>(parsed));
-    EXPECT_EQ(std::get<sim::CommandLine>(parsed).script, "-");
+    const auto parsed = driver::parse_command_line({"-"});
+    ASSERT_TRUE(std::holds_alternative<driver::CommandLine>(parsed));
+    EXPECT_EQ(std::get<driver::CommandLine>(parsed).script, "-");
 }
 
 struct BadCase {
@@ -68,7 +70,7 @@ void PrintTo(const BadCase& c, std::ostream* os) {
 class BadCommandLine : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadCommandLine, IsRefusedNamingTheCulprit) {
-    const auto parsed = sim::parse_command_line(GetParam().args);
+    const auto parsed = driver::parse_command_line(GetParam().args);
     ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
     const std::string& message = std::get<std::string>(parsed);
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
@@ -153,6 +155,19 @@ TEST(Executable, RunsAScriptFromStandardInput) {
     const RunResult r = run_sim("-", "wait 0.5\nstate\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(R"({"t":0.500,"f":30,"ev":"state","screen":"HelloWorld")"), std::string::npos) << r.out;
+}
+
+// Tools that go through every screen ask the simulator for the list.
+TEST(Executable, ListsTheScreensOfTheFlowOneALineAndRunsNothing) {
+    const RunResult r = run_sim("--list-screens", "state\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string expected;
+    for (const std::string& screen : framework::flow_screens()) expected += screen + "\n";
+    EXPECT_EQ(r.out, expected);
+    const RunResult help = run_sim("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--list-screens"), std::string::npos) << help.out;
 }
 
 TEST(Executable, MalformedLineEndsWithTwo) {

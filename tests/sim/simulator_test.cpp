@@ -1,5 +1,7 @@
 // The simulator run in-process: exit statuses, a clean start for every run,
 // and touches arriving where a finger on that screen would put them.
+#include "driver/simulator.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -12,7 +14,6 @@
 #include "framework/music.h"
 #include "framework/scene_flow.h"
 #include "framework/screen.h"
-#include "sim/simulator.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ struct Outcome {
     std::string trace;
 };
 
-Outcome run(const std::string& script, sim::Options options = {}) {
+Outcome run(const std::string& script, driver::Options options = {}) {
     std::istringstream in(script);
     std::ostringstream out;
-    sim::Simulator simulator(std::move(options));
+    driver::Simulator simulator(std::move(options));
     const int status = simulator.run(in, out);
     return {status, out.str()};
 }
@@ -37,13 +38,13 @@ size_t count(const std::string& text, const std::string& what) {
 
 TEST(Simulator, ScriptToTheEndIsStatusZero) {
     const Outcome r = run("wait 0.5\n\n# nothing else\nstate\n");
-    EXPECT_EQ(r.status, sim::Simulator::kFinished);
+    EXPECT_EQ(r.status, driver::Simulator::kFinished);
     EXPECT_EQ(count(r.trace, R"("ev":"state")"), 1u) << r.trace;
 }
 
 TEST(Simulator, MalformedLineIsStatusTwoAfterTheLinesBeforeIt) {
     const Outcome r = run("state\nwait 1\ndown 1\nstate\n");
-    EXPECT_EQ(r.status, sim::Simulator::kMalformed);
+    EXPECT_EQ(r.status, driver::Simulator::kMalformed);
     EXPECT_EQ(count(r.trace, R"("ev":"state")"), 1u) << r.trace;
     EXPECT_NE(r.trace.find(R"({"t":1.000,"f":60,"ev":"error","line":3,"text":"down 1")"), std::string::npos)
         << r.trace;
@@ -55,7 +56,7 @@ TEST(Simulator, EveryRunStartsClean) {
     const std::string script = "wait 2.5\ndown 550.33 325.39\nup 550.33 325.39\nwait 1\nstate\ntree\n";
     const Outcome first = run(script);
     // A different run in between: other start screen, silent, no host methods, other size.
-    sim::Options other;
+    driver::Options other;
     other.start = "Level_Screen";
     other.music = 0;
     other.host_methods = false;
@@ -73,9 +74,9 @@ TEST(Simulator, EveryRunStartsClean) {
 
 TEST(Simulator, OnlyOneLaunchedAtATime) {
     std::ostringstream a, b;
-    sim::Simulator first;
+    driver::Simulator first;
     first.launch(a);
-    sim::Simulator second;
+    driver::Simulator second;
     EXPECT_THROW(second.launch(b), std::logic_error);
     first.shutdown();
     EXPECT_NO_THROW(second.launch(b));
@@ -94,7 +95,7 @@ class TouchMapping : public testing::TestWithParam<TouchCase> {};
 // The title screen logs each touch up where it sees it, in its own coordinates.
 TEST_P(TouchMapping, DesignPointLandsOnTheScaledScreen) {
     const TouchCase& c = GetParam();
-    sim::Options options;
+    driver::Options options;
     options.screen_width = c.width;
     options.screen_height = c.height;
     const Outcome r = run(std::string("down ") + c.point + "\nup " + c.point + "\n", options);
@@ -166,7 +167,7 @@ private:
 };
 
 const bool nested_registered = framework::register_screen(
-    "Sim_Nested_Screen", [] { return framework::scene_of<NestedScreen>("Sim_Nested_Screen"); });
+    "Sim_Nested_Screen", [] { return framework::scene_of(new NestedScreen(), "Sim_Nested_Screen"); });
 
 std::vector<std::string> lines_with(const std::string& trace, const std::string& what) {
     std::vector<std::string> out;
@@ -178,7 +179,7 @@ std::vector<std::string> lines_with(const std::string& trace, const std::string&
 
 TEST(Simulator, TreeDrawsNodesUnderZeroFirstAndReportsScreenCoordinates) {
     ASSERT_TRUE(nested_registered);
-    sim::Options options;
+    driver::Options options;
     options.start = "Sim_Nested_Screen";
     const Outcome r = run("tree\nget inner\nstate\n", options);
     std::vector<std::string> names;
@@ -204,6 +205,92 @@ TEST(Simulator, TreeDrawsNodesUnderZeroFirstAndReportsScreenCoordinates) {
     for (const char* file : {"no-such-dot.png", "no-such-font.ttf", "no-such-effect.plist"})
         EXPECT_EQ(lines_with(r.trace, std::string(R"("ev":"asset_missing","file":")") + file + "\"").size(), 1u)
             << file << "\n" << r.trace;
+}
+
+struct MenuTasks {
+    const char* start;
+    const char* line;
+};
+
+class MenuTask : public testing::TestWithParam<MenuTasks> {};
+
+// The menus have steps of no kind: nothing to pick, nothing to meet.
+TEST_P(MenuTask, NothingToPickAndNoTargets) {
+    driver::Options options;
+    options.start = GetParam().start;
+    const Outcome r = run("frames 3\ntasks\n", options);
+    EXPECT_EQ(lines_with(r.trace, R"("ev":"tasks")"), std::vector<std::string>{GetParam().line}) << r.trace;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, MenuTask,
+    testing::Values(MenuTasks{"HelloWorld", R"({"t":0.050,"f":3,"ev":"tasks","screen":"HelloWorld","step":0,)"
+                                            R"("tool":null,"targets":[]})"},
+                    MenuTasks{"Level_Screen", R"({"t":0.050,"f":3,"ev":"tasks","screen":"Level_Screen","step":0,)"
+                                              R"("tool":null,"targets":[]})"}));
+
+// A stand-in level screen whose open step moves on with every touch down.
+class TaskScreen : public engine::Layer {
+public:
+    bool init() override {
+        if (!Layer::init()) return false;
+        framework::listen_for_touches(this);
+        return true;
+    }
+    bool on_touch_began(const engine::Touch&) override {
+        ++step;
+        return false;
+    }
+    engine::OpenTask open_task() const override {
+        if (step == 1) return {1, "cutter_tool", "cutter_tip", {"cut_line", "dot \"2\""}};
+        return {step, "", "", {}};
+    }
+    void visit_ints(const IntVisitor& visit) const override { visit("step", step); }
+
+    int step = 1;
+};
+
+const bool task_registered = framework::register_screen(
+    "Sim_Task_Screen", [] { return framework::scene_of(new TaskScreen(), "Sim_Task_Screen"); });
+
+TEST(Simulator, TasksNamesTheOpenStepsToolAndTargetsOnly) {
+    ASSERT_TRUE(task_registered);
+    driver::Options options;
+    options.start = "Sim_Task_Screen";
+    const Outcome r = run("tasks\ndown 1 1\nup 1 1\ntasks\n", options);
+    // The probe is the screen's own business; a step with no tool says null.
+    EXPECT_EQ(lines_with(r.trace, R"("ev":"tasks")"),
+              (std::vector<std::string>{
+                  R"({"t":0.000,"f":0,"ev":"tasks","screen":"Sim_Task_Screen","step":1,"tool":"cutter_tool",)"
+                  R"("targets":["cut_line","dot \"2\""]})",
+                  R"({"t":0.000,"f":0,"ev":"tasks","screen":"Sim_Task_Screen","step":2,"tool":null,"targets":[]})"}))
+        << r.trace;
+}
+
+TEST(Simulator, TasksAddsItsOwnLineAndChangesNothingElse) {
+    // Patient 1's first touches, asked between every line and during the fade.
+    const std::string script =
+        "wait 2.5\ndown 550.33 325.39\nup 550.33 325.39\nframes 10\nwait 1\n"
+        "down 179.34 616.83\nup 179.34 616.83\nwait 1\ndown 114 75\nmove 539.74 423.15\n"
+        "up 539.74 423.15\nwait 0.5\nstate\n";
+    std::string asking;
+    size_t lines = 0;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line); ++lines) asking += line + "\ntasks\n";
+    const Outcome plain = run(script);
+    const Outcome asked = run(asking);
+    std::string without;
+    std::istringstream trace(asked.trace);
+    size_t answers = 0;
+    for (std::string line; std::getline(trace, line);) {
+        if (line.find(R"("ev":"tasks")") != std::string::npos) {
+            ++answers;
+        } else {
+            without += line + "\n";
+        }
+    }
+    EXPECT_EQ(answers, lines);
+    EXPECT_EQ(without, plain.trace);
 }
 
 }  // namespace

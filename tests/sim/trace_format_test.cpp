@@ -6,7 +6,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "sim/trace.h"
+#include "driver/trace.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.text; }
 class NumberFormat : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberFormat, AtMostSixDecimalsNoTrailingZeros) {
-    EXPECT_EQ(sim::format_number(GetParam().value), GetParam().text);
+    EXPECT_EQ(driver::format_number(GetParam().value), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,7 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StringFormat, EscapesWhatJsonRequires) {
     std::string out;
-    sim::append_string(out, "a\"b\\c\nd\te\x01\x1f" "f/\xc3\xa9");
+    driver::append_string(out,
+                          "a\"b\\c\nd\te\x01\x1f"
+                          "f/\xc3\xa9");
     EXPECT_EQ(out, R"("a\"b\\c\nd\te\u0001\u001ff/)" "\xc3\xa9\"");
 }
 
@@ -49,7 +51,7 @@ std::uint64_t frames_150() { return 150; }
 
 TEST(TraceLine, StampsTimeFramesAndEventFirst) {
     std::ostringstream out;
-    sim::Trace trace(out);
+    driver::Trace trace(out);
     trace.set_clock(150);
     trace.set_frame_counter(&frames_150);
     trace.begin("state").str("screen", "HelloWorld").boolean("input_paused", false).open("ints").close();
@@ -60,7 +62,7 @@ TEST(TraceLine, StampsTimeFramesAndEventFirst) {
 
 TEST(TraceLine, TimeHasThreeDecimalsAndNoCounterMeansFrameZero) {
     std::ostringstream out;
-    sim::Trace trace(out);
+    driver::Trace trace(out);
     trace.set_clock(1);
     trace.event("a");
     trace.set_clock(3601);
@@ -70,7 +72,7 @@ TEST(TraceLine, TimeHasThreeDecimalsAndNoCounterMeansFrameZero) {
 
 TEST(TraceLine, NestedObjectsAndNumberArrays) {
     std::ostringstream out;
-    sim::Trace trace(out);
+    driver::Trace trace(out);
     const double box[] = {0.5, -1, 2.0 / 3, 4};
     trace.begin("node").open("ints").integer("step", 2).integer("held_tool", -1).close().numbers("box", box, 4)
         .num("x", 1.25);

@@ -1,9 +1,9 @@
-#include "sim/trace.h"
+#include "driver/trace.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace sim {
+namespace driver {
 namespace {
 
 void append_fixed(std::string& out, double value, int decimals) {
@@ -106,6 +106,23 @@ TraceLine& TraceLine::numbers(std::string_view name, const double* values, int c
     return *this;
 }
 
+TraceLine& TraceLine::strings(std::string_view name, const std::vector<std::string>& values) {
+    key(name);
+    buffer_ += '[';
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) buffer_ += ',';
+        append_string(buffer_, values[i]);
+    }
+    buffer_ += ']';
+    return *this;
+}
+
+TraceLine& TraceLine::null(std::string_view name) {
+    key(name);
+    buffer_ += "null";
+    return *this;
+}
+
 TraceLine& TraceLine::open(std::string_view name) {
     key(name);
     buffer_ += '{';
@@ -134,4 +151,4 @@ void Trace::end() {
     out_.write(line_.buffer_.data(), static_cast<std::streamsize>(line_.buffer_.size()));
 }
 
-}  // namespace sim
+}  // namespace driver

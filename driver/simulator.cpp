@@ -1,4 +1,4 @@
-#include "sim/simulator.h"
+#include "driver/simulator.h"
 
 #include <stdexcept>
 #include <string>
@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "app/GameApplication.h"
+#include "driver/fake_host.h"
+#include "driver/inspect.h"
+#include "driver/script.h"
+#include "driver/trace.h"
 #include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -15,12 +19,8 @@
 #include "engine/log.h"
 #include "framework/design.h"
 #include "framework/music.h"
-#include "sim/fake_host.h"
-#include "sim/inspect.h"
-#include "sim/script.h"
-#include "sim/trace.h"
 
-namespace sim {
+namespace driver {
 namespace {
 
 using engine::Director;
@@ -268,6 +268,7 @@ bool Simulator::execute(std::string_view text, int line_number) {
         case Kind::tree:
             if (Layer* screen = s.current_screen()) trace_tree(s.trace, *screen);
             break;
+        case Kind::tasks: trace_tasks(s.trace, s.current_screen()); break;
     }
     return true;
 }
@@ -301,4 +302,4 @@ void Simulator::shutdown() {
     g_launched = nullptr;
 }
 
-}  // namespace sim
+}  // namespace driver

@@ -1,4 +1,4 @@
-#include "sim/fake_host.h"
+#include "driver/fake_host.h"
 
 #include <array>
 #include <cstdarg>

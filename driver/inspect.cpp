@@ -1,10 +1,10 @@
-#include "sim/inspect.h"
+#include "driver/inspect.h"
 
 #include "engine/director.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 
-namespace sim {
+namespace driver {
 namespace {
 
 using engine::Layer;
@@ -99,6 +99,20 @@ void trace_state(Trace& trace, Layer* screen) {
     trace.end();
 }
 
+void trace_tasks(Trace& trace, Layer* screen) {
+    const engine::OpenTask task = screen ? screen->open_task() : engine::OpenTask{};
+    TraceLine& line = trace.begin("tasks");
+    line.str("screen", screen ? std::string_view(screen->class_name()) : std::string_view())
+        .integer("step", task.step);
+    if (task.tool.empty()) {
+        line.null("tool");
+    } else {
+        line.str("tool", task.tool);
+    }
+    line.strings("targets", task.targets);
+    trace.end();
+}
+
 Node* find_node(Node& root, std::string_view name) {
     if (root.name() == name) return &root;
     for (const auto& child : root.children()) {
@@ -107,4 +121,4 @@ Node* find_node(Node& root, std::string_view name) {
     return nullptr;
 }
 
-}  // namespace sim
+}  // namespace driver

@@ -1,6 +1,7 @@
 // The simulator's script language: one command a line, `#` to the end of the
 // line is a comment, blank lines are skipped. Numbers are decimal and may be
-// negative or fractional; counts and ids are whole numbers.
+// negative or fractional, never infinite or NaN; counts and ids are whole
+// numbers, and waits and counts are bounded so that no line runs for ever.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,12 @@
 #include <string_view>
 #include <variant>
 
-namespace sim {
+namespace driver {
+
+/// The longest `wait`, in seconds: a day of play.
+constexpr double kMaxWaitSeconds = 86400;
+/// The most frames one `frames` runs, and the most move events one `moves` sends.
+constexpr std::int64_t kMaxCount = 10'000'000;
 
 /// One parsed script line.
 struct Command {
@@ -27,6 +33,7 @@ struct Command {
         get,
         state,
         tree,
+        tasks,
     };
     Kind kind = Kind::nothing;
     /// The touch point; for `moves` the start point.
@@ -56,4 +63,4 @@ bool parse_decimal(std::string_view token, double& value);
 /// Reads a whole number ("-3", "42"); false for anything else.
 bool parse_integer(std::string_view token, std::int64_t& value);
 
-}  // namespace sim
+}  // namespace driver

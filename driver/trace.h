@@ -7,8 +7,9 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace sim {
+namespace driver {
 
 /// Appends a number the trace way: at most 6 decimals, trailing zeros
 /// dropped, whole numbers plainly, no "-0"; null when it is not finite.
@@ -31,6 +32,10 @@ public:
     TraceLine& boolean(std::string_view key, bool value);
     /// A field holding an array of numbers.
     TraceLine& numbers(std::string_view key, const double* values, int count);
+    /// A field holding an array of strings.
+    TraceLine& strings(std::string_view key, const std::vector<std::string>& values);
+    /// A field that is null.
+    TraceLine& null(std::string_view key);
     /// Opens a nested object; the next fields go into it until close().
     TraceLine& open(std::string_view key);
     TraceLine& close();
@@ -74,4 +79,4 @@ private:
     FrameCounter frames_ = nullptr;
 };
 
-}  // namespace sim
+}  // namespace driver

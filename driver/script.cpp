@@ -1,11 +1,11 @@
-#include "sim/script.h"
+#include "driver/script.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
 
-namespace sim {
+namespace driver {
 namespace {
 
 using Kind = Command::Kind;
@@ -22,7 +22,8 @@ constexpr TouchCommand kTouchCommands[] = {
 constexpr TouchCommand kBareCommands[] = {{"background", Kind::background},
                                           {"foreground", Kind::foreground},
                                           {"state", Kind::state},
-                                          {"tree", Kind::tree}};
+                                          {"tree", Kind::tree},
+                                          {"tasks", Kind::tasks}};
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -123,6 +124,7 @@ std::variant<Command, ParseError> parse_line(std::string_view line) {
             if (!parse_decimal(t[i + 1], *coords[i])) return fail("not a number: " + quoted(t[i + 1]));
         }
         if (!parse_integer(t[5], c.count) || c.count < 0) return fail("not a move count: " + quoted(t[5]));
+        if (c.count > kMaxCount) return fail("more than 10000000 moves: " + quoted(t[5]));
         if (args == 6 && !read_touch_id(t[6], c.touch_id)) return fail("not a touch id: " + quoted(t[6]));
         c.kind = Kind::moves;
         return c;
@@ -141,8 +143,8 @@ std::variant<Command, ParseError> parse_line(std::string_view line) {
     if (word == "wait") {
         double seconds = 0;
         if (args != 1) return fail("wait takes seconds");
-        if (!parse_decimal(t[1], seconds) || seconds < 0 || seconds > 1e9)
-            return fail("not a time in seconds: " + quoted(t[1]));
+        if (!parse_decimal(t[1], seconds) || seconds < 0) return fail("not a time in seconds: " + quoted(t[1]));
+        if (seconds > kMaxWaitSeconds) return fail("longer than 86400 seconds: " + quoted(t[1]));
         c.count = std::llround(seconds * 60);
         c.kind = Kind::wait;
         return c;
@@ -150,6 +152,7 @@ std::variant<Command, ParseError> parse_line(std::string_view line) {
     if (word == "frames") {
         if (args != 1) return fail("frames takes a count");
         if (!parse_integer(t[1], c.count) || c.count < 0) return fail("not a frame count: " + quoted(t[1]));
+        if (c.count > kMaxCount) return fail("more than 10000000 frames: " + quoted(t[1]));
         c.kind = Kind::frames;
         return c;
     }
@@ -162,4 +165,4 @@ std::variant<Command, ParseError> parse_line(std::string_view line) {
     return fail("unknown command " + quoted(word));
 }
 
-}  // namespace sim
+}  // namespace driver

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-namespace sim {
+namespace driver {
 
 /// How one run of the game is set up.
 struct Options {
@@ -33,9 +33,11 @@ struct CommandLine {
     std::string script = "-";
     /// Only the usage was asked for.
     bool help = false;
+    /// Only the game's screen classes were asked for.
+    bool list_screens = false;
 };
 
-/// The one-line usage summary.
+/// The usage summary: one line a way of running it.
 const char* usage();
 
 /// Reads the arguments after the program name. A bad one gives a one-line
@@ -45,4 +47,4 @@ std::variant<CommandLine, std::string> parse_command_line(const std::vector<std:
 /// Reads "WxH" with both sides positive whole numbers; false for anything else.
 bool parse_screen_size(const std::string& text, int& width, int& height);
 
-}  // namespace sim
+}  // namespace driver

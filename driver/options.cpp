@@ -1,4 +1,4 @@
-#include "sim/options.h"
+#include "driver/options.h"
 
 #include <charconv>
 #include <string_view>
@@ -9,7 +9,7 @@
 #define SURGERY_DEFAULT_ASSETS "assets"
 #endif
 
-namespace sim {
+namespace driver {
 namespace {
 
 bool parse_int(std::string_view text, int& value) {
@@ -30,7 +30,9 @@ std::string Options::default_asset_dir() { return SURGERY_DEFAULT_ASSETS; }
 
 const char* usage() {
     return "usage: surgery-sim [--screen WxH] [--start CLASS] [--music N] [--host all|none] "
-           "[--ad-available 0|1] [--assets DIR] [SCRIPT|-]";
+           "[--ad-available 0|1] [--assets DIR] [SCRIPT|-]\n"
+           "       surgery-sim --list-screens    the game's screen classes, one a line, in the "
+           "order of the flow";
 }
 
 bool parse_screen_size(const std::string& text, int& width, int& height) {
@@ -50,6 +52,10 @@ std::variant<CommandLine, std::string> parse_command_line(const std::vector<std:
         std::string arg = args[i];
         if (arg == "-h" || arg == "--help") {
             cl.help = true;
+            continue;
+        }
+        if (arg == "--list-screens") {
+            cl.list_screens = true;
             continue;
         }
         if (arg == "-" || !arg.starts_with('-')) {
@@ -99,4 +105,4 @@ std::variant<CommandLine, std::string> parse_command_line(const std::vector<std:
     return cl;
 }
 
-}  // namespace sim
+}  // namespace driver

@@ -13,12 +13,12 @@
 #include <ostream>
 #include <string_view>
 
+#include "driver/options.h"
 #include "engine/event_dispatcher.h"
-#include "sim/options.h"
 
 class FakeHost;
 
-namespace sim {
+namespace driver {
 
 class Simulator {
 public:
@@ -64,4 +64,4 @@ private:
 /// A finger on the device at a design point of the 768 x 1024 canvas.
 void touch_at_design_point(engine::TouchPhase phase, double x, double y, int id);
 
-}  // namespace sim
+}  // namespace driver
