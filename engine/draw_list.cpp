@@ -136,7 +136,8 @@ void DrawList::add_label(const Label& label, const AffineTransform& world) {
 }
 
 void DrawList::add_particles(const ParticleSystem& system, const AffineTransform& world) {
-    const int count = system.particle_count();
+    // Only what fits the effect's drawing budget; the rest live on undrawn.
+    const int count = system.drawn_count();
     if (count == 0 || system.opacity() == 0) return;
     const ParticleConfig& config = system.config();
     DrawRecord record;

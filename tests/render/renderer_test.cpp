@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -440,6 +441,38 @@ TEST_F(RendererTest, ParticlesDrawAroundTheirEmitter) {
         scene_->remove_child(burst.get());
         if (screen) scene_->remove_child(screen.get());
     }
+}
+
+// The laser's file with thousands of particles each as large as the load lets
+// them be: what reaches the screen stays within the effect's drawing budget,
+// frame after frame, so the player keeps its frame rate.
+TEST_F(RendererTest, AHugeEffectDrawsNoMoreThanItsBudget) {
+    std::filesystem::copy_file(std::string(CORPUS_DIR) + "/plist/hostile_laser_huge.plist",
+                               dir_ / "huge.plist");
+    RefPtr<engine::ParticleSystem> laser = engine::ParticleSystem::create("huge.plist");
+    ASSERT_GT(laser->config().max_particles, 1000);
+    laser->set_position(kSize / 2.0f, kSize / 2.0f);
+    scene_->add_child(laser.get());
+    const double budget = engine::ParticleSystem::kDrawnScreens * kSize * kSize;
+    for (int frame = 0; frame < 120; ++frame) {
+        Director::instance().draw_frame();
+        draw();
+        double area = 0;
+        for (const engine::DrawRecord& r : list_.records()) {
+            if (r.kind != engine::DrawRecord::Kind::particles) continue;
+            for (const engine::DrawQuad& q : list_.quads_of(r)) {
+                // The shoelace formula over the quad's four corners.
+                double twice = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const engine::Vec2 a = q.corners[i], b = q.corners[(i + 1) % 4];
+                    twice += double(a.x) * b.y - double(b.x) * a.y;
+                }
+                area += std::abs(twice) / 2;
+            }
+        }
+        ASSERT_LE(area, budget * 1.001) << "frame " << frame;
+    }
+    EXPECT_GT(laser->particle_count(), laser->drawn_count());
 }
 
 TEST_F(RendererTest, LabelsShowTheirTextInTheirColour) {
