@@ -94,7 +94,7 @@ void Game::draw_frame() {
             ++steps;
         }
         // After a stall the game skips ahead rather than racing through the backlog.
-        if (steps == kMaxFramesPerStep) owed_ = std::min(owed_, interval);
+        if (steps == kMaxFramesPerStep) owed_ = 0;
     }
     if (has_context_) renderer_->draw(launched_ ? &Director::instance() : nullptr);
 }
