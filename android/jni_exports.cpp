@@ -98,8 +98,9 @@ void tell_listener(std::string_view kind, std::string_view text) {
     if (event_text) env->CallVoidMethod(lib.listener, lib.on_event, kind_text, event_text);
     if (env->ExceptionCheck()) {
         // The listener's fault is not the game's: it goes on without this event.
-        env->ExceptionDescribe();
         env->ExceptionClear();
+        std::fprintf(stderr, "surgery: the listener threw on a %.*s event\n",
+                     static_cast<int>(kind.size()), kind.data());
     }
     if (event_text) env->DeleteLocalRef(event_text);
     if (kind_text) env->DeleteLocalRef(kind_text);
