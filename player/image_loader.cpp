@@ -49,25 +49,12 @@ void ImageLoader::prefetch(const std::vector<std::string>& names) {
         std::lock_guard lock(mutex_);
         for (auto it = names.rbegin(); it != names.rend(); ++it) {
             auto [state, fresh] = states_.try_emplace(*it, State::queued);
-            if (!fresh && state->second != State::queued) continue;
-            if (!fresh) std::erase(queue_, *it);
+            // Handed over before, it may be wanted again by a later screen.
+            if (!fresh && state->second != State::queued && state->second != State::taken)
+                continue;
+            if (!fresh && state->second == State::queued) std::erase(queue_, *it);
+            state->second = State::queued;
             queue_.push_front(*it);
-        }
-    }
-    wake_.notify_all();
-}
-
-void ImageLoader::prefetch_folder() {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-        if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    {
-        std::lock_guard lock(mutex_);
-        for (const std::string& name : names) {
-            if (states_.try_emplace(name, State::queued).second) queue_.push_back(name);
         }
     }
     wake_.notify_all();
@@ -107,6 +94,23 @@ bool ImageLoader::take(const std::string& name, DecodedImage& image) {
     done_.erase(name);
     state->second = State::taken;
     return true;
+}
+
+void ImageLoader::forget_except(const std::vector<std::string>& keep) {
+    std::lock_guard lock(mutex_);
+    for (auto it = done_.begin(); it != done_.end();) {
+        if (std::find(keep.begin(), keep.end(), it->first) != keep.end()) {
+            ++it;
+            continue;
+        }
+        states_[it->first] = State::taken;
+        it = done_.erase(it);
+    }
+    std::erase_if(queue_, [&](const std::string& name) {
+        if (std::find(keep.begin(), keep.end(), name) != keep.end()) return false;
+        states_[name] = State::taken;
+        return true;
+    });
 }
 
 bool ImageLoader::take_any(std::string& name, DecodedImage& image) {

@@ -25,9 +25,9 @@ std::vector<std::string> asset_images() {
 TEST(ImageLoaderTest, DecodesEveryAssetAsTheEngineDoes) {
     engine::Assets::set_root(ASSET_DIR);
     player::ImageLoader loader(ASSET_DIR, 2);
-    loader.prefetch_folder();
     const std::vector<std::string> names = asset_images();
     ASSERT_FALSE(names.empty());
+    loader.prefetch(names);
     int compared = 0;
     for (const std::string& name : names) {
         player::DecodedImage ahead;
@@ -64,6 +64,26 @@ TEST(ImageLoaderTest, WhatIsNotReadyIsLeftToTheCaller) {
     EXPECT_EQ(name, "mainscreen_bg.png");
     EXPECT_GT(image.width, 0);
     EXPECT_FALSE(loader.take("mainscreen_bg.png", image));
+}
+
+// A picture handed over and let go with its screen is decoded again when a
+// later screen asks for it.
+TEST(ImageLoaderTest, ALaterScreenGetsAPictureAgain) {
+    player::ImageLoader loader(ASSET_DIR, 1);
+    auto wait_for_one = [&loader](std::string& name, player::DecodedImage& image) {
+        for (int i = 0; i < 100000; ++i) {
+            if (loader.take_any(name, image)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    std::string name;
+    player::DecodedImage image;
+    for (int screen = 0; screen < 2; ++screen) {
+        loader.prefetch({"mainscreen_bg.png"});
+        ASSERT_TRUE(wait_for_one(name, image)) << "screen " << screen;
+        EXPECT_EQ(name, "mainscreen_bg.png");
+    }
 }
 
 }  // namespace

@@ -126,9 +126,8 @@ PlayerRun run_player(const std::string& name, const std::string& screen, const s
     fs::create_directories(run.dir);
     std::ofstream(run.dir / "run.sim") << script;
     const std::string command = "cd '" + run.dir.string() +
-                                "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
-                                "SDL_RENDER_DRIVER=software SDL_VIDEO_GL_DRIVER=/none "
-                                "SDL_VIDEO_EGL_DRIVER=/none '" SURGERY_PLAYER "' --screen " +
+                                "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" SURGERY_PLAYER
+                                "' --screen " +
                                 screen + " --fast " + extra + " --script run.sim 2>stderr.txt";
     FILE* out = popen(command.c_str(), "r");
     if (!out) return run;
