@@ -8,8 +8,10 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -106,14 +108,34 @@ bool in_order(const Lines& lines, const std::string& first, const std::string& s
     return a < lines.size() && b < lines.size() && a < b;
 }
 
-/// One pixel of a picture read back, rows from the top.
-struct Rgba {
-    int r, g, b, a;
+/// A place of the surface (pixels from the top left) and the colour drawn there.
+struct Sample {
+    int x, y;
+    int r, g, b;
 };
 
-Rgba pixel_at(const std::vector<std::uint8_t>& pixels, int x, int y) {
-    const size_t at = (static_cast<size_t>(y) * kWidth + x) * 4;
-    return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+// Drivers may round a blend differently by a step or two; the colours checked
+// are far further apart than this.
+constexpr int kColourTolerance = 6;
+
+/// The samples the picture does not show, one line each.
+Lines mismatches(const std::vector<std::uint8_t>& pixels, std::initializer_list<Sample> samples) {
+    Lines wrong;
+    for (const Sample& s : samples) {
+        const size_t at = (static_cast<size_t>(s.y) * kWidth + s.x) * 4;
+        const int got[] = {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+        const int want[] = {s.r, s.g, s.b, 255};
+        bool near = true;
+        for (int c = 0; c < 4; ++c) near = near && std::abs(got[c] - want[c]) <= kColourTolerance;
+        if (!near) {
+            wrong.push_back("(" + std::to_string(s.x) + ", " + std::to_string(s.y) + ") is " +
+                            std::to_string(got[0]) + " " + std::to_string(got[1]) + " " +
+                            std::to_string(got[2]) + " " + std::to_string(got[3]) + ", not " +
+                            std::to_string(s.r) + " " + std::to_string(s.g) + " " +
+                            std::to_string(s.b));
+        }
+    }
+    return wrong;
 }
 
 class NativeGameJvmTest : public ::testing::Test {
@@ -262,7 +284,9 @@ TEST_F(NativeGameJvmTest, TheGamePlaysFromTheTitleToAnExaminationAndBackThroughI
 
     set_asset_folder(SURGERY_ASSET_DIR);
     call(game_, "onSurfaceCreated", "()V");
+    frames(1);
     EXPECT_EQ(events(), Lines{}) << "a surface alone launches nothing";
+    EXPECT_EQ(mismatches(picture(), {{0, 0, 0, 0, 0}, {192, 256, 0, 0, 0}}), Lines{});
     call(game_, "onSurfaceChanged", "(II)V", jint{kWidth}, jint{kHeight});
     call(game_, "setFixedStep", "(F)V", jfloat{1.0f / 60});
     Lines seen = events();
@@ -273,7 +297,13 @@ TEST_F(NativeGameJvmTest, TheGamePlaysFromTheTitleToAnExaminationAndBackThroughI
     // The title settles in 2.5 s; its play button starts the patient list.
     frames(150);
     EXPECT_EQ(events(), Lines{});
-    const auto title = picture();
+    // Sky, the name's plate, the play button's green and its white arrow, the grass.
+    EXPECT_EQ(mismatches(picture(), {{10, 10, 145, 212, 255},
+                                     {100, 135, 255, 143, 177},
+                                     {245, 349, 108, 203, 106},
+                                     {275, 349, 255, 255, 255},
+                                     {200, 500, 134, 209, 122}}),
+              Lines{});
     tap(550.33, 325.39);
     seen = events();
     EXPECT_TRUE(has_line_starting(seen, "sound play 1 once Pimple Burst.mp3"));
@@ -281,6 +311,8 @@ TEST_F(NativeGameJvmTest, TheGamePlaysFromTheTitleToAnExaminationAndBackThroughI
     EXPECT_EQ(host_calls(), Lines{"showInterstitial"});
     frames(30);
     EXPECT_EQ(events(), (Lines{"release HelloWorld", "running Level_Screen"}));
+    // The cream backdrop and the orange back button.
+    EXPECT_EQ(mismatches(picture(), {{10, 10, 255, 241, 201}, {38, 75, 255, 165, 82}}), Lines{});
 
     // Patient 1 on the list, then the cuff dragged onto the arm.
     frames(18);
@@ -289,11 +321,20 @@ TEST_F(NativeGameJvmTest, TheGamePlaysFromTheTitleToAnExaminationAndBackThroughI
     frames(30);
     EXPECT_EQ(events(), (Lines{"release Level_Screen", "running Level_Screen_1"}));
     frames(30);
+    // The wall, the tray, the cuff in it and the bare arm.
+    EXPECT_EQ(mismatches(picture(), {{10, 10, 227, 246, 239},
+                                     {200, 500, 169, 144, 216},
+                                     {57, 474, 58, 123, 200},
+                                     {282, 345, 246, 199, 160}}),
+              Lines{});
     drag(114, 75, 539.74, 423.15);
     // Picked up, placed on the arm at each move over it, then let go there.
     EXPECT_EQ(events(), (Lines{"sound play 3 once Button.mp3", "sound play 4 once MakeUp_Items.mp3",
                                "sound play 5 once MakeUp_Items.mp3",
                                "log x==>539.739990,y==>423.150024"}));
+    // The cuff is on the arm and its place in the tray is empty.
+    frames(30);
+    EXPECT_EQ(mismatches(picture(), {{282, 345, 58, 123, 200}, {57, 474, 179, 155, 222}}), Lines{});
 
     // The back key leaves for the patient list, which asks for an advertisement again.
     frames(30);
@@ -310,18 +351,19 @@ TEST_F(NativeGameJvmTest, TheGamePlaysFromTheTitleToAnExaminationAndBackThroughI
     EXPECT_TRUE(has_line(events(), "construct Level_Screen_1"));
     call(game_, "onPause", "()V");
     EXPECT_EQ(events(), (Lines{"music pause", "sound pause_all"}));
+    frames(1);
+    const auto paused = picture();
     frames(60);
     EXPECT_EQ(events(), Lines{});
+    EXPECT_TRUE(picture() == paused) << "the fade moved while paused";
     call(game_, "onResume", "()V");
     EXPECT_EQ(events(), (Lines{"music resume", "sound resume_all"}));
     frames(30);
     EXPECT_EQ(events(), (Lines{"release Level_Screen", "running Level_Screen_1"}));
 
-    // Every frame was drawn into the host's surface.
-    const auto examination = picture();
-    const Rgba corner = pixel_at(examination, 0, 0);
-    EXPECT_EQ(corner.a, 255);
-    EXPECT_EQ(title.size(), examination.size());
+    EXPECT_FALSE(picture() == paused);
+    // A new visit to the examination starts with the cuff in the tray again.
+    EXPECT_EQ(mismatches(picture(), {{282, 345, 246, 199, 160}, {57, 474, 58, 123, 200}}), Lines{});
 }
 
 TEST_F(NativeGameJvmTest, ALostContextGetsItsPictureBackWithoutRelaunching) {
@@ -332,6 +374,7 @@ TEST_F(NativeGameJvmTest, ALostContextGetsItsPictureBackWithoutRelaunching) {
     call(game_, "setFixedStep", "(F)V", jfloat{1e-6f});
     frames(1);
     const auto before = picture();
+    EXPECT_EQ(mismatches(before, {{10, 10, 145, 212, 255}, {245, 349, 108, 203, 106}}), Lines{});
 
     surface_.reset();
     std::string error;
