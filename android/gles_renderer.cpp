@@ -51,6 +51,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrameRenderer> make_gles_renderer() { return std::make_unique<GlesRenderer>(); }
+std::unique_ptr<FrameRenderer> make_gles_renderer() {
+    return std::make_unique<GlesRenderer>();
+}
 
 }  // namespace native_game

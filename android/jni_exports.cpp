@@ -28,7 +28,7 @@ struct Library {
     Game game{native_game::make_gles_renderer()};
     jobject listener = nullptr;  // a global reference
     jmethodID on_event = nullptr;
-    JNIEnv* env = nullptr;       // of the call under way
+    JNIEnv* env = nullptr;  // of the call under way
 };
 
 Library& library() {
@@ -86,7 +86,8 @@ jstring java_string(JNIEnv* env, std::string_view text) {
             out += static_cast<char16_t>(code);
         }
     }
-    return env->NewString(reinterpret_cast<const jchar*>(out.data()), static_cast<jsize>(out.size()));
+    return env->NewString(reinterpret_cast<const jchar*>(out.data()),
+                          static_cast<jsize>(out.size()));
 }
 
 void tell_listener(std::string_view kind, std::string_view text) {
@@ -139,12 +140,14 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     return JNI_VERSION_1_6;
 }
 
-JNIEXPORT void JNICALL Java_org_littlesurgeon_game_NativeGame_onSurfaceCreated(JNIEnv* env, jclass) {
+JNIEXPORT void JNICALL Java_org_littlesurgeon_game_NativeGame_onSurfaceCreated(JNIEnv* env,
+                                                                               jclass) {
     enter(env, "onSurfaceCreated", [](Library& lib) { lib.game.surface_created(); });
 }
 
 JNIEXPORT void JNICALL Java_org_littlesurgeon_game_NativeGame_onSurfaceChanged(JNIEnv* env, jclass,
-                                                                              jint width, jint height) {
+                                                                               jint width,
+                                                                               jint height) {
     enter(env, "onSurfaceChanged", [=](Library& lib) { lib.game.surface_changed(width, height); });
 }
 
@@ -152,12 +155,14 @@ JNIEXPORT void JNICALL Java_org_littlesurgeon_game_NativeGame_onDrawFrame(JNIEnv
     enter(env, "onDrawFrame", [](Library& lib) { lib.game.draw_frame(); });
 }
 
-JNIEXPORT void JNICALL Java_org_littlesurgeon_game_NativeGame_onTouch(JNIEnv* env, jclass, jint action,
-                                                                     jint pointer_id, jfloat x, jfloat y) {
+JNIEXPORT void JNICALL Java_org_littlesurgeon_game_NativeGame_onTouch(JNIEnv* env, jclass,
+                                                                      jint action, jint pointer_id,
+                                                                      jfloat x, jfloat y) {
     enter(env, "onTouch", [=](Library& lib) { lib.game.touch(action, pointer_id, x, y); });
 }
 
-JNIEXPORT void JNICALL Java_org_littlesurgeon_game_NativeGame_onKeyUp(JNIEnv* env, jclass, jint key_code) {
+JNIEXPORT void JNICALL Java_org_littlesurgeon_game_NativeGame_onKeyUp(JNIEnv* env, jclass,
+                                                                      jint key_code) {
     enter(env, "onKeyUp", [=](Library& lib) { lib.game.key_up(key_code); });
 }
 
@@ -170,7 +175,7 @@ JNIEXPORT void JNICALL Java_org_littlesurgeon_game_NativeGame_onResume(JNIEnv* e
 }
 
 JNIEXPORT void JNICALL Java_org_littlesurgeon_game_NativeGame_setAssetFolder(JNIEnv* env, jclass,
-                                                                            jstring path) {
+                                                                             jstring path) {
     enter(env, "setAssetFolder", [=](Library& lib) {
         if (!path) {
             lib.relay.emit("log", "asset folder refused: null");
@@ -185,12 +190,12 @@ JNIEXPORT void JNICALL Java_org_littlesurgeon_game_NativeGame_setAssetFolder(JNI
 }
 
 JNIEXPORT void JNICALL Java_org_littlesurgeon_game_NativeGame_setFixedStep(JNIEnv* env, jclass,
-                                                                          jfloat seconds) {
+                                                                           jfloat seconds) {
     enter(env, "setFixedStep", [=](Library& lib) { lib.game.set_fixed_step(seconds); });
 }
 
 JNIEXPORT void JNICALL Java_org_littlesurgeon_game_NativeGame_setListener(JNIEnv* env, jclass,
-                                                                         jobject listener) {
+                                                                          jobject listener) {
     enter(env, "setListener", [=](Library& lib) {
         if (lib.listener) env->DeleteGlobalRef(lib.listener);
         lib.listener = nullptr;
@@ -198,7 +203,8 @@ JNIEXPORT void JNICALL Java_org_littlesurgeon_game_NativeGame_setListener(JNIEnv
         lib.relay.set_sink({});
         if (!listener) return;
         jclass type = env->GetObjectClass(listener);
-        lib.on_event = env->GetMethodID(type, "onGameEvent", "(Ljava/lang/String;Ljava/lang/String;)V");
+        lib.on_event =
+            env->GetMethodID(type, "onGameEvent", "(Ljava/lang/String;Ljava/lang/String;)V");
         env->DeleteLocalRef(type);
         if (!lib.on_event) {
             // Not a listener after all: the VM's NoSuchMethodError goes back to the caller.

@@ -6,8 +6,8 @@
 
 #include "android/frame_renderer.h"
 #include "engine/application.h"
-#include "engine/director.h"
 #include "engine/assets.h"
+#include "engine/director.h"
 #include "engine/gl_view.h"
 #include "engine/jni_helper.h"
 #include "engine/log.h"
@@ -32,12 +32,17 @@ constexpr double kStepSlack = 1e-6;
 std::optional<TouchPhase> touch_phase(int action) {
     switch (action) {
         case kActionDown:
-        case kActionPointerDown: return TouchPhase::began;
-        case kActionMove: return TouchPhase::moved;
+        case kActionPointerDown:
+            return TouchPhase::began;
+        case kActionMove:
+            return TouchPhase::moved;
         case kActionUp:
-        case kActionPointerUp: return TouchPhase::ended;
-        case kActionCancel: return TouchPhase::cancelled;
-        default: return std::nullopt;
+        case kActionPointerUp:
+            return TouchPhase::ended;
+        case kActionCancel:
+            return TouchPhase::cancelled;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -71,8 +76,8 @@ void Game::surface_changed(int width, int height) {
     if (launched_ || !started_) return;
     launched_ = true;
     Director& director = Director::instance();
-    director.set_view(engine::GLView::create(
-        "surgery", {static_cast<float>(width), static_cast<float>(height)}));
+    director.set_view(
+        engine::GLView::create("surgery", {static_cast<float>(width), static_cast<float>(height)}));
     if (engine::Application* app = engine::Application::instance())
         app->application_did_finish_launching();
     last_frame_.reset();
@@ -134,7 +139,9 @@ void Game::resume() {
         app->application_will_enter_foreground();
 }
 
-void Game::set_asset_folder(std::string folder) { engine::Assets::set_root(std::move(folder)); }
+void Game::set_asset_folder(std::string folder) {
+    engine::Assets::set_root(std::move(folder));
+}
 
 void Game::set_fixed_step(double seconds) {
     fixed_step_ = std::isfinite(seconds) && seconds > 0 ? seconds : 0;

@@ -6,6 +6,7 @@
 
 #include <jni.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,8 +19,14 @@ namespace native_game {
 class FrameRenderer;
 
 /// MotionEvent.getActionMasked() values the game takes.
-enum AndroidAction { kActionDown = 0, kActionUp = 1, kActionMove = 2, kActionCancel = 3,
-                     kActionPointerDown = 5, kActionPointerUp = 6 };
+enum AndroidAction {
+    kActionDown = 0,
+    kActionUp = 1,
+    kActionMove = 2,
+    kActionCancel = 3,
+    kActionPointerDown = 5,
+    kActionPointerUp = 6
+};
 /// KeyEvent.KEYCODE_BACK.
 inline constexpr int kKeycodeBack = 4;
 

@@ -44,9 +44,12 @@ std::optional<std::vector<unsigned char>> FolderFileSource::read(std::string_vie
 
 std::string_view failure_text(FileSource::Failure why) {
     switch (why) {
-        case FileSource::Failure::not_found: return "not found";
-        case FileSource::Failure::too_large: return "too large";
-        case FileSource::Failure::unreadable: return "unreadable";
+        case FileSource::Failure::not_found:
+            return "not found";
+        case FileSource::Failure::too_large:
+            return "too large";
+        case FileSource::Failure::unreadable:
+            return "unreadable";
     }
     return "unreadable";
 }

@@ -21,12 +21,16 @@ public:
 
     /// The whole file `name` (a path relative to the source, '/' between folders),
     /// or nothing with `why` set. Never throws.
-    virtual std::optional<std::vector<unsigned char>> read(std::string_view name, Failure& why) const = 0;
+    virtual std::optional<std::vector<unsigned char>> read(std::string_view name,
+                                                           Failure& why) const = 0;
 
     /// A local file path for `name`, for front ends whose libraries open files
     /// themselves (the desktop's sound and font libraries); empty when the
     /// source has no such path (an archive, an asset manager).
-    virtual std::string local_path(std::string_view name) const { (void)name; return {}; }
+    virtual std::string local_path(std::string_view name) const {
+        (void)name;
+        return {};
+    }
 
     /// Files larger than this are refused: nothing the game ships comes near it.
     static constexpr std::size_t kMaxFileBytes = 64u << 20;
@@ -38,7 +42,8 @@ public:
     explicit FolderFileSource(std::string folder) : folder_(std::move(folder)) {}
     const std::string& folder() const { return folder_; }
 
-    std::optional<std::vector<unsigned char>> read(std::string_view name, Failure& why) const override;
+    std::optional<std::vector<unsigned char>> read(std::string_view name,
+                                                   Failure& why) const override;
     std::string local_path(std::string_view name) const override;
 
 private:

@@ -33,10 +33,18 @@ std::unique_ptr<EglSurface> EglSurface::create(int width, int height, std::strin
     made->height_ = height;
     made->display_ = surfaceless_display(error);
     if (made->display_ == EGL_NO_DISPLAY) return nullptr;
-    const EGLint config_wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,  EGL_RENDERABLE_TYPE,
-                                    EGL_OPENGL_ES2_BIT, EGL_RED_SIZE,   8,
-                                    EGL_GREEN_SIZE,   8,                EGL_BLUE_SIZE,
-                                    8,                EGL_ALPHA_SIZE,   8,
+    const EGLint config_wanted[] = {EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_ES2_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_ALPHA_SIZE,
+                                    8,
                                     EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configs = 0;

@@ -143,7 +143,8 @@ protected:
     void SetUp() override {
         // The game lives as long as its process; each test needs a process of its own.
         static bool used = false;
-        if (used) GTEST_SKIP() << "the game runs once per process: run each test on its own (ctest does)";
+        if (used)
+            GTEST_SKIP() << "the game runs once per process: run each test on its own (ctest does)";
         used = true;
         env_ = start_vm();
         std::string error;
@@ -329,9 +330,9 @@ TEST_F(NativeGameJvmTest, TheGamePlaysFromTheTitleToAnExaminationAndBackThroughI
               Lines{});
     drag(114, 75, 539.74, 423.15);
     // Picked up, placed on the arm at each move over it, then let go there.
-    EXPECT_EQ(events(), (Lines{"sound play 3 once Button.mp3", "sound play 4 once MakeUp_Items.mp3",
-                               "sound play 5 once MakeUp_Items.mp3",
-                               "log x==>539.739990,y==>423.150024"}));
+    EXPECT_EQ(events(),
+              (Lines{"sound play 3 once Button.mp3", "sound play 4 once MakeUp_Items.mp3",
+                     "sound play 5 once MakeUp_Items.mp3", "log x==>539.739990,y==>423.150024"}));
     // The cuff is on the arm and its place in the tray is empty.
     frames(30);
     EXPECT_EQ(mismatches(picture(), {{282, 345, 58, 123, 200}, {57, 474, 179, 155, 222}}), Lines{});

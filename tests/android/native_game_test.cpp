@@ -132,7 +132,8 @@ TEST_F(NativeGameTest, ASurfaceWithNoPixelsIsRefusedAndLaunchesNothing) {
     game->surface_changed(0, 512);
     game->surface_changed(384, -1);
     EXPECT_FALSE(game->launched());
-    EXPECT_EQ(events, (Events{"log surface of 0x512 pixels refused", "log surface of 384x-1 pixels refused"}));
+    EXPECT_EQ(events, (Events{"log surface of 0x512 pixels refused",
+                              "log surface of 384x-1 pixels refused"}));
 }
 
 TEST_F(NativeGameTest, AFrameStepsTheMeasuredTimeInWholeGameFramesAndNeverMuchMore) {
@@ -143,13 +144,9 @@ TEST_F(NativeGameTest, AFrameStepsTheMeasuredTimeInWholeGameFramesAndNeverMuchMo
         std::uint64_t frames;  // game frames run by the draw after that much time
     } cases[] = {
         {0, 0},  // the first measured frame only starts the clock
-        {1.0 / 60, 1},
-        {0.05, 3},
-        {0.008, 0},
-        {0.009, 1},  // with what the frame before left over
-        {10, 4},     // a stall is not played out
-        {1.0 / 60, 1},
-        {-5, 0},     // a clock that goes back steps nothing
+        {1.0 / 60, 1}, {0.05, 3}, {0.008, 0}, {0.009, 1},  // with what the frame before left over
+        {10, 4},                                           // a stall is not played out
+        {1.0 / 60, 1}, {-5, 0},                            // a clock that goes back steps nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -181,9 +178,9 @@ TEST(TouchPhase, AndroidActionsBecomeTheEnginesPhases) {
         int action;
         std::optional<TouchPhase> phase;
     } cases[] = {
-        {0, TouchPhase::began}, {5, TouchPhase::began},   {2, TouchPhase::moved},
-        {1, TouchPhase::ended}, {6, TouchPhase::ended},   {3, TouchPhase::cancelled},
-        {4, std::nullopt},      {7, std::nullopt},        {8, std::nullopt},
+        {0, TouchPhase::began}, {5, TouchPhase::began}, {2, TouchPhase::moved},
+        {1, TouchPhase::ended}, {6, TouchPhase::ended}, {3, TouchPhase::cancelled},
+        {4, std::nullopt},      {7, std::nullopt},      {8, std::nullopt},
         {-1, std::nullopt},     {261, std::nullopt},  // an unmasked pointer-down of pointer 1
     };
     for (const auto& c : cases) EXPECT_EQ(native_game::touch_phase(c.action), c.phase) << c.action;
@@ -217,7 +214,8 @@ TEST_F(NativeGameTest, TouchesReachTheGameInViewPixelsAndBadOnesAreRefused) {
     game->touch(5, 3, 20, 12);
     game->touch(6, 3, 20, 12);
     game->touch(7, 3, 20, 12);
-    EXPECT_EQ(events, (Events{"log x==>200.000000,y==>800.000000", "log x==>40.000000,y==>1000.000000"}));
+    EXPECT_EQ(events,
+              (Events{"log x==>200.000000,y==>800.000000", "log x==>40.000000,y==>1000.000000"}));
 }
 
 TEST_F(NativeGameTest, OnlyTheBackKeyReachesTheGame) {

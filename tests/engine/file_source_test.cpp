@@ -76,7 +76,8 @@ TEST_F(FileSourceTest, ImagesParticleFilesAndFontsAreReadThroughTheInstalledSour
     ASSERT_EQ(log_lines.size(), 1u);
     EXPECT_NE(log_lines[0].find("not a readable TrueType font"), std::string::npos) << log_lines[0];
 
-    EXPECT_EQ(source->asked, (Names{"art/tool.png", "fx/burst.plist", "fx/star.png", "fonts/cut.ttf"}));
+    EXPECT_EQ(source->asked,
+              (Names{"art/tool.png", "fx/burst.plist", "fx/star.png", "fonts/cut.ttf"}));
     EXPECT_EQ(missing, Names{"fonts/cut.ttf"});
     // The source has no files on disk, so libraries that open paths get none.
     EXPECT_EQ(engine::Assets::full_path("art/tool.png"), "");
