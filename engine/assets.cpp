@@ -85,7 +85,7 @@ void Assets::set_source(std::shared_ptr<const FileSource> source) {
     clear_caches();
 }
 
-const FileSource& Assets::source() { return *state().source; }
+std::shared_ptr<const FileSource> Assets::source() { return state().source; }
 
 std::string Assets::full_path(std::string_view name) { return state().source->local_path(name); }
 

@@ -34,8 +34,9 @@ public:
     static const std::string& root();
     /// Reads assets through `source` from now on (null: the folder of root()).
     static void set_source(std::shared_ptr<const FileSource> source);
-    /// The source assets are read through now.
-    static const FileSource& source();
+    /// The source assets are read through now (shared, so a reader on
+    /// another thread keeps it while the game installs another).
+    static std::shared_ptr<const FileSource> source();
     /// A local file path of an asset, for libraries that open files by path;
     /// empty when the source has none.
     static std::string full_path(std::string_view name);

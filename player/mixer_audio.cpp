@@ -17,7 +17,7 @@ constexpr int kChannels = 32;
 // one is the mixer's to report, as it reports a file it cannot decode.
 std::vector<unsigned char> sound_bytes(const std::string& file) {
     engine::FileSource::Failure why{};
-    auto bytes = engine::Assets::source().read(file, why);
+    auto bytes = engine::Assets::source()->read(file, why);
     if (!bytes) return {};
     return std::move(*bytes);
 }
