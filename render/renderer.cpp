@@ -595,12 +595,15 @@ void Renderer::draw(const DrawList& list, int width, int height, Placement place
             glBlendFunc(batch.source, batch.destination);
             blend_source = batch.source, blend_destination = batch.destination;
         }
-        const auto* base = reinterpret_cast<const char*>(batch.first_vertex * sizeof(Vertex));
-        glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base);
+        // Offsets into the bound buffer, counted as numbers: there is no
+        // pointer to add them to.
+        const size_t base = batch.first_vertex * sizeof(Vertex);
+        auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+        glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(0));
         glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              base + offsetof(Vertex, u));
+                              at(offsetof(Vertex, u)));
         glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                              base + offsetof(Vertex, r));
+                              at(offsetof(Vertex, r)));
         glDrawElements(GL_TRIANGLES, batch.quads * 6, GL_UNSIGNED_SHORT, nullptr);
         ++stats_.draw_calls;
     }
