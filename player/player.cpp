@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 
 #include "app/GameApplication.h"
@@ -179,6 +180,11 @@ void Player::loop() {
             SDL_Delay(10);
             continue;
         }
+        // No game frame since the last picture: nothing new to show.
+        if (steps == 0) {
+            SDL_Delay(1);
+            continue;
+        }
         draw_window();
         if (options_.show_fps) report_fps(seconds_between(now, SDL_GetPerformanceCounter()));
         // Without vsync (or with none to be had) sleep until the next step is due.
@@ -217,6 +223,13 @@ void Player::draw_window() {
     renderer_->draw(draw_list_, window_->drawable_width(), window_->drawable_height(),
                     window_->placement());
     window_->present();
+    if (options_.show_fps && !first_frame_shown_) {
+        first_frame_shown_ = true;
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME, &t);
+        std::fprintf(stderr, "surgery: first frame at %.6f\n",
+                     static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
+    }
 }
 
 void Player::report_fps(double loop_seconds) {

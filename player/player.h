@@ -71,6 +71,7 @@ private:
     // The pictures of the screen built last, and whether a fade was on at the last draw.
     std::vector<std::string> screen_images_;
     bool fading_ = false;
+    bool first_frame_shown_ = false;
     DesktopHost host_;
     std::unique_ptr<ScriptRunner> script_;
     std::int64_t frames_due_ = 0;

@@ -74,26 +74,39 @@ struct Piece {
     int x0, y0, x1, y1;
 };
 
+// How a texture is sampled. Changing it while drawing is costly (a software
+// rasteriser finishes the drawing queued so far), so it is chosen once a
+// frame: nearest when every quad of the frame shows it at one texel a pixel.
+struct Sampling {
+    GLint current = GL_LINEAR;
+    GLint wanted = GL_NEAREST;
+    std::uint64_t frame = 0;
+
+    void use(std::uint64_t now, bool exact) {
+        if (frame != now) frame = now, wanted = GL_NEAREST;
+        if (!exact) wanted = GL_LINEAR;
+    }
+};
+
 struct ImageTexture {
     GLuint id = 0;
     bool failed = false;
     int width = 0, height = 0;           // the whole image
     int ax = 0, ay = 0, aw = 0, ah = 0;  // the part kept in the texture
     std::vector<Piece> pieces;
-    GLint filter = 0;
+    Sampling sampling;
 };
 
 struct TextTexture {
     GLuint id = 0;
     int width = 0, height = 0;
     std::uint64_t last_drawn = 0;
-    GLint filter = 0;
+    Sampling sampling;
 };
 
 struct Batch {
     GLuint texture = 0;
-    GLint* filter = nullptr;
-    GLint wanted_filter = GL_LINEAR;
+    Sampling* sampling = nullptr;
     GLenum source = GL_ONE, destination = GL_ONE_MINUS_SRC_ALPHA;
     size_t first_vertex = 0;
     int quads = 0;
@@ -242,7 +255,7 @@ struct Renderer::State {
     ImageSource source;
     GLuint program = 0, vertex_buffer = 0, index_buffer = 0, white = 0;
     GLint scale_uniform = -1;
-    GLint white_filter = GL_LINEAR;
+    Sampling white_sampling;
     std::unordered_map<std::string, ImageTexture> images;
     std::unordered_map<std::string, TextTexture> texts;
     std::uint64_t frame = 0;
@@ -287,7 +300,6 @@ ImageTexture& Renderer::State::image(const std::string& name) {
         }
     }
     t.id = make_texture(GL_RGBA, t.aw, t.ah, kept.data());
-    t.filter = GL_LINEAR;
     return t;
 }
 
@@ -311,7 +323,6 @@ TextTexture* Renderer::State::text(const TextureRef& ref, int pixel_height) {
         pixels[2 * i] = pixels[2 * i + 1] = bitmap.coverage[i];
     t.id = make_texture(GL_LUMINANCE_ALPHA, bitmap.width, bitmap.height, pixels.data());
     t.width = bitmap.width, t.height = bitmap.height;
-    t.filter = GL_LINEAR;
     return &t;
 }
 
@@ -388,7 +399,7 @@ bool Renderer::create_gl_objects() {
     // Untextured quads (the fade, a particle effect without its picture) sample white.
     const unsigned char white[4] = {255, 255, 255, 255};
     s.white = make_texture(GL_RGBA, 1, 1, white);
-    s.white_filter = GL_LINEAR;
+    s.white_sampling = {};
     return true;
 }
 
@@ -468,15 +479,14 @@ void Renderer::draw(const DrawList& list, int width, int height, Placement place
         ++s.batches.back().quads;
         ++stats_.quads;
     };
-    auto start_batch = [&](GLuint texture, GLint* filter, GLint wanted, GLenum source,
-                           GLenum destination) {
+    auto start_batch = [&](GLuint texture, Sampling* sampling, GLenum source, GLenum destination) {
         if (!s.batches.empty()) {
             const Batch& last = s.batches.back();
-            if (last.texture == texture && last.wanted_filter == wanted && last.source == source &&
+            if (last.texture == texture && last.source == source &&
                 last.destination == destination && last.quads < kMaxBatchQuads)
                 return;
         }
-        s.batches.push_back({texture, filter, wanted, source, destination, s.vertices.size(), 0});
+        s.batches.push_back({texture, sampling, source, destination, s.vertices.size(), 0});
     };
 
     for (const DrawRecord& record : list.records()) {
@@ -493,7 +503,7 @@ void Renderer::draw(const DrawList& list, int width, int height, Placement place
         const GLenum gl_destination = static_cast<GLenum>(destination);
 
         GLuint texture = s.white;
-        GLint* filter = &s.white_filter;
+        Sampling* sampling = &s.white_sampling;
         const ImageTexture* image = nullptr;
         int texel_w = 1, texel_h = 1;
         if (record.texture.kind == TextureRef::Kind::image) {
@@ -501,7 +511,7 @@ void Renderer::draw(const DrawList& list, int width, int height, Placement place
             if (t.id) {
                 image = &t;
                 texture = t.id;
-                filter = &t.filter;
+                sampling = &t.sampling;
                 texel_w = t.width, texel_h = t.height;
             } else if (record.kind != DrawRecord::Kind::particles) {
                 // A particle effect whose picture is missing still shows its colours.
@@ -517,7 +527,7 @@ void Renderer::draw(const DrawList& list, int width, int height, Placement place
                 continue;
             }
             texture = t->id;
-            filter = &t->filter;
+            sampling = &t->sampling;
             texel_w = t->width, texel_h = t->height;
         }
 
@@ -526,7 +536,7 @@ void Renderer::draw(const DrawList& list, int width, int height, Placement place
         for (const DrawQuad& quad : list.quads_of(record)) {
             std::array<Vec2, 4> c;
             for (int i = 0; i < 4; ++i) c[i] = to_output(quad.corners[i]);
-            GLint wanted = GL_LINEAR;
+            bool exact = false;
             // Unturned: edges on whole pixels, so they stay sharp; at one
             // texel a pixel the texture is sampled as it is.
             if (snap && std::abs(c[0].y - c[1].y) < 1e-3f && std::abs(c[0].x - c[3].x) < 1e-3f) {
@@ -536,14 +546,15 @@ void Renderer::draw(const DrawList& list, int width, int height, Placement place
                 c = {Vec2{left, top}, Vec2{right, top}, Vec2{right, bottom}, Vec2{left, bottom}};
                 if (std::abs(right - left) == static_cast<float>(texel_w) &&
                     std::abs(bottom - top) == static_cast<float>(texel_h))
-                    wanted = GL_NEAREST;
+                    exact = true;
             }
             const Color4F& q = quad.color;
             const float a = q.a;
             const unsigned char r = byte(weighted ? q.r * a : q.r);
             const unsigned char g = byte(weighted ? q.g * a : q.g);
             const unsigned char b = byte(weighted ? q.b * a : q.b);
-            start_batch(texture, filter, wanted, gl_source, gl_destination);
+            sampling->use(s.frame, exact);
+            start_batch(texture, sampling, gl_source, gl_destination);
             if (!image) {
                 const float uv[4] = {0, 0, 1, 1};
                 add_quad(c, uv, r, g, b, byte(a));
@@ -561,8 +572,8 @@ void Renderer::draw(const DrawList& list, int width, int height, Placement place
                                      static_cast<float>(p.y0 - image->ay) / image->ah,
                                      static_cast<float>(p.x1 - image->ax) / image->aw,
                                      static_cast<float>(p.y1 - image->ay) / image->ah};
-                if (s.batches.back().quads >= kMaxBatchQuads)
-                    start_batch(texture, filter, wanted, gl_source, gl_destination);
+                if (s.batches.back().quads >= kMaxBatchQuads) sampling->use(s.frame, exact);
+                start_batch(texture, sampling, gl_source, gl_destination);
                 add_quad({at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)}, uv, r, g, b, byte(a));
             }
         }
@@ -586,10 +597,11 @@ void Renderer::draw(const DrawList& list, int width, int height, Placement place
     for (const Batch& batch : s.batches) {
         if (batch.quads == 0) continue;
         glBindTexture(GL_TEXTURE_2D, batch.texture);
-        if (*batch.filter != batch.wanted_filter) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, batch.wanted_filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, batch.wanted_filter);
-            *batch.filter = batch.wanted_filter;
+        Sampling& sampling = *batch.sampling;
+        if (sampling.current != sampling.wanted) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling.wanted);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling.wanted);
+            sampling.current = sampling.wanted;
         }
         if (batch.source != blend_source || batch.destination != blend_destination) {
             glBlendFunc(batch.source, batch.destination);

@@ -4,7 +4,10 @@
 // Files are fetched by URL and decoded once. Nothing plays until unlock() has
 // run inside a user gesture; calls made before that only keep their state.
 
-import { assetUrl } from './canvas_view.js';
+/** The URL of an asset file, each part of its name escaped (names have spaces). */
+export function assetUrl(name) {
+  return 'assets/' + name.split('/').map(encodeURIComponent).join('/');
+}
 
 // The game's audio calls, numbered as the module sends them.
 export const PLAY_MUSIC = 0, PAUSE_MUSIC = 1, RESUME_MUSIC = 2, PLAY = 3, STOP = 4,

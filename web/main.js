@@ -1,10 +1,9 @@
 // The page around the game: loads the game and the assets, waits for a tap
 // (so sound may start), then runs the game at 60 frames a second of game
-// time, draws it on the canvas, plays its sound and hands it the finger, the
-// back key and the page's lifecycle. It also offers tests a small interface,
+// time, has it draw itself on the canvas (WebGL, from the module), plays its
+// sound and hands it the finger, the back key and the page's lifecycle. It also offers tests a small interface,
 // `window.surgery`, and every trace event as `window.surgeryTrace`.
 
-import { CanvasView } from './canvas_view.js';
 import { WebAudioPlayer } from './audio.js';
 
 const KEY_BACK = 6;
@@ -29,7 +28,6 @@ const audio = new WebAudioPlayer();
 window.surgeryAudio = audio;
 
 let game = null;
-let view = null;
 let started = false;
 let clockRunning = params.get('clock') !== 'manual';
 let hidden = document.hidden;
@@ -86,11 +84,7 @@ function toCanvas(e) {
 
 function draw() {
   if (!started) return;
-  const at = game._surgery_draw_list();
-  const length = game._surgery_draw_list_length();
-  // Taken afresh every time: memory growth replaces the heap's views.
-  const start = at >> 2;
-  view.draw(game.HEAPF32.subarray(start, start + length));
+  game._surgery_draw();
 }
 
 function step(count) {
@@ -188,6 +182,11 @@ function listen() {
     }
   });
   window.addEventListener('resize', layout);
+  // A lost WebGL context comes back if the page says it wants it back.
+  canvas.addEventListener('webglcontextlost', (e) => e.preventDefault());
+  canvas.addEventListener('webglcontextrestored', () => {
+    if (started) game._surgery_context_restored();
+  });
 }
 
 function start() {
@@ -197,6 +196,7 @@ function start() {
   canvas.width = size.width;
   canvas.height = size.height;
   layout();
+  if (params.get('start')) game.ccall('surgery_first_screen', null, ['string'], [params.get('start')]);
   if (!game._surgery_start(size.width, size.height)) {
     overlayText.textContent = 'The game could not start.';
     return;
@@ -217,10 +217,6 @@ function assetFiles() {
   }
 }
 
-function withTimeout(promise, ms) {
-  return Promise.race([promise, new Promise((resolve) => setTimeout(resolve, ms))]);
-}
-
 async function boot() {
   const size = gameSize();
   canvas.width = size.width;
@@ -239,16 +235,10 @@ async function boot() {
     console.error(e);
     return;
   }
-  view = new CanvasView(canvas, (i) => game.UTF8ToString(game._surgery_name(i)));
-  // Every picture and font up front, so no screen shows up half drawn.
+  // Pictures and fonts came with the module's asset file; the game decodes
+  // each screen's own when it is built.
   const files = assetFiles();
-  const loads = [];
-  for (const f of files) {
-    if (f.endsWith('.png')) loads.push(view.loadImage(f));
-    else if (f.endsWith('.ttf')) loads.push(view.loadFont(f));
-  }
   audio.prefetch(files.filter((f) => f.endsWith('.mp3')));
-  await withTimeout(Promise.all(loads), 15000);
   overlay.classList.add('ready');
   overlayText.textContent = 'Tap to start';
   overlay.addEventListener('click', start);
@@ -261,10 +251,26 @@ window.surgery = {
   get started() { return started; },
   /** Frames run since the start. */
   get frames() { return frames; },
-  /** Pictures and fonts still loading. */
-  pending() { return view ? view.pending() : -1; },
+  /** Pictures and fonts still loading: none, they come with the module. */
+  pending() { return game ? 0 : -1; },
   /** What the last frame drew: sprites, labels, particles and the fade's alpha. */
-  drawn() { return view ? view.drawn : null; },
+  drawn() {
+    if (!started) return null;
+    return {
+      sprites: game._surgery_drawn(0),
+      labels: game._surgery_drawn(1),
+      particles: game._surgery_drawn(2),
+      skipped: game._surgery_drawn(3),
+      fade: game._surgery_drawn_fade(),
+    };
+  },
+  /** Draws now and returns the canvas's pixels, RGBA rows top to bottom. */
+  pixels() {
+    if (!started) return null;
+    const at = game._surgery_read_pixels();
+    // Taken afresh: memory growth replaces the heap's views.
+    return Array.from(game.HEAPU8.subarray(at, at + canvas.width * canvas.height * 4));
+  },
   /** Stops the game clock; the game then runs only by step(). */
   pauseClock() { clockRunning = false; },
   resumeClock() { clockRunning = true; last = null; behind = 0; },

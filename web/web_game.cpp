@@ -36,6 +36,7 @@ bool WebGame::start(int width, int height, const std::string& asset_dir) {
     options.screen_width = width;
     options.screen_height = height;
     options.assets = asset_dir;
+    if (!first_screen_.empty()) options.start = first_screen_;
     sim_ = std::make_unique<sim::Simulator>(options);
     sim_->launch(out_);
     // The simulator records the audio calls and traces them; the page also

@@ -211,6 +211,9 @@ before(async () => {
   page = await browser.newPage({ viewport: VIEWPORT, deviceScaleFactor: 1 });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => {
+    // Chromium's notes on its own GL driver's speed (a screenshot reads the
+    // canvas back) say nothing about the page.
+    if (/GL Driver Message \(OpenGL, Performance/.test(m.text())) return;
     if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`);
   });
   page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
