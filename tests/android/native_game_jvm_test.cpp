@@ -393,6 +393,23 @@ TEST_F(NativeGameJvmTest, ALostContextGetsItsPictureBackWithoutRelaunching) {
     EXPECT_TRUE(has_line(events(), "construct Level_Screen"));
 }
 
+TEST_F(NativeGameJvmTest, AHostMethodThatThrowsCostsTheGameNothing) {
+    launch();
+    frames(150);
+    events();
+    jstring method = env_->NewStringUTF("showInterstitial");
+    call(activity_, "throwFrom", "(Ljava/lang/String;)V", method);
+    env_->DeleteLocalRef(method);
+    // The listener hears the bridge's lines right after the throw, with the VM watching.
+    tap(550.33, 325.39);
+    const Lines seen = events();
+    EXPECT_TRUE(has_line(seen, "log show admob interstitial"));
+    EXPECT_TRUE(in_order(seen, "construct Level_Screen", "fade Level_Screen"));
+    EXPECT_EQ(host_calls(), Lines{"showInterstitial"});
+    frames(30);
+    EXPECT_EQ(events(), (Lines{"release HelloWorld", "running Level_Screen"}));
+}
+
 TEST_F(NativeGameJvmTest, BadCallsAndAMissingFolderAreRefusedAndTheGameGoesOn) {
     // Calls before there is a game do nothing.
     load_and_listen();
