@@ -11,6 +11,7 @@
 #include "engine/gl_view.h"
 #include "engine/jni_helper.h"
 #include "engine/log.h"
+#include "render/renderer.h"
 
 namespace native_game {
 namespace {
@@ -73,6 +74,7 @@ void Game::surface_changed(int width, int height) {
         return;
     }
     renderer_->surface_resized(width, height);
+    surface_ = {static_cast<float>(width), static_cast<float>(height)};
     if (launched_ || !started_) return;
     launched_ = true;
     Director& director = Director::instance();
@@ -112,7 +114,13 @@ void Game::touch(int action, int pointer_id, float x, float y) {
     }
     const std::optional<TouchPhase> phase = touch_phase(action);
     if (!phase) return;
-    Director::instance().handle_touch(*phase, pointer_id, {x, y});
+    // The game's view is drawn fitted into the surface; a finger on the
+    // surface is a point of that view.
+    Director& director = Director::instance();
+    const render::Placement placement = render::fit(director.view()->frame_size(), surface_);
+    const engine::Vec2 view{(x - placement.x) / placement.scale,
+                            (y - placement.y) / placement.scale};
+    director.handle_touch(*phase, pointer_id, view);
 }
 
 void Game::key_up(int key_code) {

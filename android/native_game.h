@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/event_dispatcher.h"
+#include "engine/geometry.h"
 
 namespace native_game {
 
@@ -57,7 +58,7 @@ public:
     void surface_changed(int width, int height);
     /// Steps by the time since the last frame (or the fixed step) and draws.
     void draw_frame();
-    /// A touch of Android's `action` at view pixel (x, y).
+    /// A touch of Android's `action` at surface pixel (x, y).
     void touch(int action, int pointer_id, float x, float y);
     /// A key was released.
     void key_up(int key_code);
@@ -82,6 +83,7 @@ private:
     bool launched_ = false;
     bool paused_ = false;
     bool has_context_ = false;
+    engine::Size surface_;  // the surface's pixels, which the view is fitted into
     double fixed_step_ = 0;
     std::optional<double> last_frame_;
     double owed_ = 0;  // game time the clock has given and no frame has run yet

@@ -45,10 +45,10 @@ TEST_F(EventRelayTest, TheEnginesLogsAssetsAndSoundsBecomeEvents) {
     engine::Audio::play_effect("Loop.mp3", true);
     engine::Audio::stop_effect(id);
     engine::Audio::pause_all_effects();
-    EXPECT_EQ(heard, (Events{"log x==>3", "android_log info main hello", "log asset gone.png: not found",
-                             "asset_missing gone.png", "music play loop bg 02.mp3",
-                             "sound play 1 once Button.mp3", "sound play 2 loop Loop.mp3", "sound stop 1",
-                             "sound pause_all"}));
+    EXPECT_EQ(heard, (Events{"log x==>3", "android_log info main hello",
+                             "log asset gone.png: not found", "asset_missing gone.png",
+                             "music play loop bg 02.mp3", "sound play 1 once Button.mp3",
+                             "sound play 2 loop Loop.mp3", "sound stop 1", "sound pause_all"}));
 }
 
 TEST_F(EventRelayTest, EventsBeforeTheListenerAreKeptForIt) {

@@ -119,10 +119,11 @@ struct Sample {
 constexpr int kColourTolerance = 6;
 
 /// The samples the picture does not show, one line each.
-Lines mismatches(const std::vector<std::uint8_t>& pixels, std::initializer_list<Sample> samples) {
+Lines mismatches(const std::vector<std::uint8_t>& pixels, std::initializer_list<Sample> samples,
+                 int width = kWidth) {
     Lines wrong;
     for (const Sample& s : samples) {
-        const size_t at = (static_cast<size_t>(s.y) * kWidth + s.x) * 4;
+        const size_t at = (static_cast<size_t>(s.y) * width + s.x) * 4;
         const int got[] = {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
         const int want[] = {s.r, s.g, s.b, 255};
         bool near = true;
@@ -390,6 +391,36 @@ TEST_F(NativeGameJvmTest, ALostContextGetsItsPictureBackWithoutRelaunching) {
     // The game goes on where it was.
     call(game_, "setFixedStep", "(F)V", jfloat{1.0f / 60});
     tap(550.33, 325.39);
+    EXPECT_TRUE(has_line(events(), "construct Level_Screen"));
+}
+
+TEST_F(NativeGameJvmTest, ALaterSizeFitsTheSameGameIntoTheSurface) {
+    launch();
+    frames(150);
+    events();
+    // A wider surface: the game keeps its view and is drawn centred, black beside it.
+    constexpr int kWide = kWidth + 192;
+    surface_.reset();
+    std::string error;
+    surface_ = EglSurface::create(kWide, kHeight, error);
+    ASSERT_TRUE(surface_) << error;
+    call(game_, "onSurfaceCreated", "()V");
+    call(game_, "onSurfaceChanged", "(II)V", jint{kWide}, jint{kHeight});
+    frames(1);
+    EXPECT_EQ(events(), Lines{});
+    EXPECT_EQ(mismatches(surface_->read_pixels(),
+                         {{10, 256, 0, 0, 0},
+                          {kWide - 10, 256, 0, 0, 0},
+                          {96 + 10, 10, 145, 212, 255},
+                          {96 + 245, 349, 108, 203, 106}},
+                         kWide),
+              Lines{});
+    // A finger on the surface lands on what is drawn under it: beside the
+    // play button at the old place of the view, on it where it is drawn now.
+    touch_pixel(0, 0, 275, 349);
+    touch_pixel(1, 0, 275, 349);
+    EXPECT_FALSE(has_line(events(), "construct Level_Screen"));
+    touch_pixel(0, 0, 96 + 275, 349);
     EXPECT_TRUE(has_line(events(), "construct Level_Screen"));
 }
 

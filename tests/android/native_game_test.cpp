@@ -216,6 +216,13 @@ TEST_F(NativeGameTest, TouchesReachTheGameInViewPixelsAndBadOnesAreRefused) {
     game->touch(7, 3, 20, 12);
     EXPECT_EQ(events,
               (Events{"log x==>200.000000,y==>800.000000", "log x==>40.000000,y==>1000.000000"}));
+
+    // On a wider surface the view is drawn centred, and a finger is taken so.
+    game->surface_changed(768, 512);
+    events.clear();
+    game->touch(0, 0, 192 + 100, 112);
+    game->touch(1, 0, 192 + 100, 112);
+    EXPECT_EQ(events, Events{"log x==>200.000000,y==>800.000000"});
 }
 
 TEST_F(NativeGameTest, OnlyTheBackKeyReachesTheGame) {
