@@ -607,15 +607,14 @@ void Renderer::draw(const DrawList& list, int width, int height, Placement place
             glBlendFunc(batch.source, batch.destination);
             blend_source = batch.source, blend_destination = batch.destination;
         }
-        // Offsets into the bound buffer, counted as numbers: there is no
-        // pointer to add them to.
+        // Offsets into the bound buffer, passed where GL takes a pointer.
         const size_t base = batch.first_vertex * sizeof(Vertex);
-        auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
-        glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(0));
+        auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+        glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(base));
         glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              at(offsetof(Vertex, u)));
+                              at(base + offsetof(Vertex, u)));
         glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                              at(offsetof(Vertex, r)));
+                              at(base + offsetof(Vertex, r)));
         glDrawElements(GL_TRIANGLES, batch.quads * 6, GL_UNSIGNED_SHORT, nullptr);
         ++stats_.draw_calls;
     }

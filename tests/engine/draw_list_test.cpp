@@ -296,3 +296,25 @@ TEST_F(DrawListTest, FadeShowsTheSceneUnderItsBlack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pictures a screen draws with, for loading them with it: every sprite's
+// image and every effect's texture (beside its file), hidden ones too, as
+// they may show later; each once.
+TEST_F(DrawListTest, ListsTheImagesASubtreeDrawsWith) {
+    RefPtr<Sprite> a = sprite("tool_40x20.png", 10, 10);
+    RefPtr<Sprite> hidden = sprite("star.png", 20, 20);
+    hidden->set_visible(false);
+    sprite("tool_40x20.png", 30, 30, hidden.get(), -1);
+    RefPtr<engine::ParticleSystem> glow = effect(1, 1, 50, 50);
+    sprite("frame_a.png", 40, 40);
+    RefPtr<Sprite> none = Sprite::create("");
+    scene_->add_child(none.get());
+    EXPECT_EQ(engine::images_in(*scene_),
+              (std::vector<std::string>{"tool_40x20.png", "star.png", "effects/star.png",
+                                        "frame_a.png"}));
+    EXPECT_EQ(engine::images_in(*hidden), (std::vector<std::string>{"tool_40x20.png", "star.png"}));
+}
+
+}  // namespace
