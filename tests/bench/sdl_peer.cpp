@@ -31,7 +31,9 @@ double now() {
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
-Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::fmin(1, std::fmax(0, v)) * 255)); }
+Uint8 byte(float v) {
+    return static_cast<Uint8>(std::lround(std::fmin(1, std::fmax(0, v)) * 255));
+}
 
 }  // namespace
 
@@ -62,10 +64,10 @@ int main(int argc, char** argv) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     IMG_Init(IMG_INIT_PNG);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Window* window = SDL_CreateWindow("peer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          768, 1024, 0);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)
-                                    : nullptr;
+    SDL_Window* window =
+        SDL_CreateWindow("peer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 768, 1024, 0);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "sdl_peer: %s\n", SDL_GetError());
         return 1;
@@ -96,8 +98,7 @@ int main(int argc, char** argv) {
                 vertices.clear();
                 indices.clear();
                 size_t j = i;
-                for (; j < quads.size() && quads[j].kind == "particle" &&
-                       quads[j].image == q.image;
+                for (; j < quads.size() && quads[j].kind == "particle" && quads[j].image == q.image;
                      ++j) {
                     const Quad& p = quads[j];
                     const SDL_Color c{byte(p.color[0]), byte(p.color[1]), byte(p.color[2]),
@@ -108,8 +109,8 @@ int main(int argc, char** argv) {
                     for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
                 }
                 if (texture)
-                    SDL_SetTextureBlendMode(texture, q.destination == 1 ? SDL_BLENDMODE_ADD
-                                                                        : SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureBlendMode(
+                        texture, q.destination == 1 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
                 SDL_RenderGeometry(renderer, texture, vertices.data(),
                                    static_cast<int>(vertices.size()), indices.data(),
                                    static_cast<int>(indices.size()));
@@ -136,8 +137,8 @@ int main(int argc, char** argv) {
         if (frame == 0) std::fprintf(stderr, "peer: first frame at %.6f\n", now());
         // Sixty frames a second, sleeping out the rest of each frame.
         const double due = static_cast<double>(frame + 1) / 60;
-        const double elapsed =
-            static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
+        const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                               static_cast<double>(frequency);
         if (due - elapsed > 0.001) SDL_Delay(static_cast<Uint32>((due - elapsed) * 1000));
     }
     for (auto& [name, texture] : textures) {
