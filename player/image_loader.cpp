@@ -4,15 +4,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
+
+#include "engine/file_source.h"
 
 namespace player {
 namespace {
 
 // SDL_image decodes safely on any thread; the engine's own loader keeps
 // shared state and stays on the main one.
-bool decode(const std::string& path, DecodedImage& image) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+bool decode(const engine::FileSource& source, const std::string& name, DecodedImage& image) {
+    engine::FileSource::Failure why{};
+    const auto bytes = source.read(name, why);
+    if (!bytes || bytes->empty()) return false;
+    SDL_Surface* loaded =
+        IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     if (!loaded) return false;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
@@ -31,9 +36,13 @@ bool decode(const std::string& path, DecodedImage& image) {
 
 }  // namespace
 
-ImageLoader::ImageLoader(std::string folder, int threads) : folder_(std::move(folder)) {
+ImageLoader::ImageLoader(std::shared_ptr<const engine::FileSource> source, int threads)
+    : source_(std::move(source)) {
     for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
+
+ImageLoader::ImageLoader(std::string folder, int threads)
+    : ImageLoader(std::make_shared<engine::FolderFileSource>(std::move(folder)), threads) {}
 
 ImageLoader::~ImageLoader() {
     {
@@ -69,7 +78,7 @@ void ImageLoader::work() {
         states_[name] = State::decoding;
         lock.unlock();
         DecodedImage image;
-        const bool ok = decode(folder_ + "/" + name, image);
+        const bool ok = decode(*source_, name, image);
         lock.lock();
         if (ok) done_[name] = std::move(image);
         states_[name] = ok ? State::done : State::failed;

@@ -6,11 +6,16 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+namespace engine {
+class FileSource;
+}
 
 namespace player {
 
@@ -22,6 +27,8 @@ struct DecodedImage {
 
 class ImageLoader {
 public:
+    /// Starts `threads` workers on the images `source` reads.
+    ImageLoader(std::shared_ptr<const engine::FileSource> source, int threads);
     /// Starts `threads` workers on the images of `folder`.
     ImageLoader(std::string folder, int threads);
     /// Stops the workers; images still queued are dropped.
@@ -45,7 +52,7 @@ private:
     enum class State { queued, decoding, done, failed, taken };
     void work();
 
-    std::string folder_;
+    std::shared_ptr<const engine::FileSource> source_;
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
     std::deque<std::string> queue_;

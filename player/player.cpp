@@ -82,7 +82,7 @@ bool Player::start() {
     }
     engine::Audio::set_backend(std::make_unique<MixerAudio>());
     // A new screen's pictures are decoded while the fade still shows the old one.
-    images_ = std::make_unique<ImageLoader>(options_.assets, kImageThreads);
+    images_ = std::make_unique<ImageLoader>(engine::Assets::source(), kImageThreads);
     engine::Hooks& hooks = engine::hooks();
     hooks.screen_constructed = [this,
                                 earlier = hooks.screen_constructed](const engine::Layer& screen) {
