@@ -108,11 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (frames_left-- > 0) surgery_frame();
                 break;
             case 2: {
-                // Phases the page never sends are ignored; points stay finite
-                // within a few screens of the view.
+                // Phases the page never sends are ignored; a point may be
+                // anywhere, huge, infinite or not a number: the engine keeps
+                // it near the screen or drops it.
                 const int phase = static_cast<int>(in.byte() % 6) - 1, id = in.byte() % 4;
-                const float x = static_cast<float>(in.int16()) / 8,
-                            y = static_cast<float>(in.int16()) / 8;
+                const float odd[] = {NAN, INFINITY, -INFINITY, 1e37f, -1e10f, 3.4e38f};
+                const std::uint8_t kind = in.byte();
+                float x = static_cast<float>(in.int16()) / 8, y = static_cast<float>(in.int16()) / 8;
+                if (kind % 4 == 0) x = odd[kind / 4 % 6];
+                if (kind % 4 == 1) y = odd[kind / 4 % 6];
                 surgery_touch(phase, id, x, y);
                 break;
             }
