@@ -114,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const int phase = static_cast<int>(in.byte() % 6) - 1, id = in.byte() % 4;
                 const float odd[] = {NAN, INFINITY, -INFINITY, 1e37f, -1e10f, 3.4e38f};
                 const std::uint8_t kind = in.byte();
-                float x = static_cast<float>(in.int16()) / 8, y = static_cast<float>(in.int16()) / 8;
+                float x = static_cast<float>(in.int16()) / 8,
+                      y = static_cast<float>(in.int16()) / 8;
                 if (kind % 4 == 0) x = odd[kind / 4 % 6];
                 if (kind % 4 == 1) y = odd[kind / 4 % 6];
                 surgery_touch(phase, id, x, y);
