@@ -22,7 +22,7 @@
 #include "engine/director.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
-#include "gl_context.h"
+#include "egl_surface.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void write_halves(const std::string& path, int w, int h, Rgb left, Rgb right, in
 class RendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(gl_.error().empty()) << gl_.error();
+        ASSERT_TRUE(gl_) << gl_error_;
         Director::reset();
         dir_ = std::filesystem::temp_directory_path() / ("renderer-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
@@ -147,7 +147,8 @@ protected:
         EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
     }
 
-    render_test::GlContext gl_{kSize, kSize};
+    std::string gl_error_;
+    std::unique_ptr<EglSurface> gl_ = EglSurface::create(kSize, kSize, gl_error_);
     std::filesystem::path dir_;
     std::unique_ptr<render::Renderer> renderer_;
     std::map<std::string, int> decoded_;
