@@ -1,9 +1,12 @@
 // The simulator's settings and its command line.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "engine/audio.h"
 
 namespace driver {
 
@@ -22,6 +25,11 @@ struct Options {
     bool ad_available = false;
     /// The asset folder; the one the build made unless set.
     std::string assets = default_asset_dir();
+    /// Keep the sound calls for a test to read (the recording backend); off,
+    /// they are only traced and handed to `audio_listener`.
+    bool record_audio = true;
+    /// Told of every sound call after the trace, from launch on.
+    std::function<void(const engine::AudioCall&)> audio_listener;
 
     static std::string default_asset_dir();
 };

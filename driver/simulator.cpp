@@ -61,7 +61,7 @@ struct Simulator::State {
     FakeHost host;
     std::uint64_t slots = 0;
     std::vector<LiveScreen> screens;
-    engine::RecordingAudio* audio = nullptr;
+    engine::ObservedAudio* audio = nullptr;
     int saved_music = 1;
     std::string saved_first_screen;
     std::string saved_assets_root;
@@ -162,8 +162,16 @@ void Simulator::launch(std::ostream& out) {
         trace.begin("asset_missing").str("file", file);
         trace.end();
     });
-    auto audio = std::make_unique<engine::RecordingAudio>();
-    audio->observer = [&s](const engine::AudioCall& call) { s.trace_audio(call); };
+    std::unique_ptr<engine::ObservedAudio> audio;
+    if (options_.record_audio) {
+        audio = std::make_unique<engine::RecordingAudio>();
+    } else {
+        audio = std::make_unique<engine::ObservedAudio>();
+    }
+    audio->observer = [&s, listener = options_.audio_listener](const engine::AudioCall& call) {
+        s.trace_audio(call);
+        if (listener) listener(call);
+    };
     s.audio = audio.get();
     engine::Audio::set_backend(std::move(audio));
     engine::JniHelper::set_lookup_observer(

@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <unordered_map>
 
+#include "engine/file_source.h"
 #include "engine/log.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -24,6 +23,7 @@ namespace {
 
 struct State {
     std::string root = ".";
+    std::shared_ptr<const FileSource> source = std::make_shared<FolderFileSource>(".");
     AssetObserver observer;
     std::set<std::string, std::less<>> reported;
     std::unordered_map<std::string, ImageInfo> images;
@@ -37,7 +37,7 @@ State& state() {
 }
 
 // Assets are larger than anything the game ships beyond this; refuse them.
-constexpr std::streamoff kMaxAssetBytes = 64 << 20;
+constexpr size_t kMaxAssetBytes = FileSource::kMaxFileBytes;
 // No picture of the game is anywhere near this many pixels; a file that claims
 // more would inflate a few compressed megabytes into gigabytes when drawn.
 constexpr long long kMaxImagePixels = 4096LL * 4096;
@@ -188,41 +188,30 @@ private:
 }  // namespace
 
 void Assets::set_root(std::string folder) {
+    state().source = std::make_shared<FolderFileSource>(folder);
     state().root = std::move(folder);
     clear_caches();
 }
 
 const std::string& Assets::root() { return state().root; }
 
-std::string Assets::full_path(std::string_view name) {
-    std::string path = state().root;
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += name;
-    return path;
+void Assets::set_source(std::shared_ptr<const FileSource> source) {
+    state().source = source ? std::move(source) : std::make_shared<FolderFileSource>(state().root);
+    clear_caches();
 }
+
+std::shared_ptr<const FileSource> Assets::source() { return state().source; }
+
+std::string Assets::full_path(std::string_view name) { return state().source->local_path(name); }
 
 std::optional<std::vector<unsigned char>> Assets::read(std::string_view name) {
     const auto& memory = state().memory_files;
     if (!memory.empty()) {
         if (auto it = memory.find(std::string(name)); it != memory.end()) return it->second;
     }
-    std::ifstream in(full_path(name), std::ios::binary | std::ios::ate);
-    if (!in) {
-        report_missing(name);
-        return std::nullopt;
-    }
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxAssetBytes) {
-        report_missing(name, "too large");
-        return std::nullopt;
-    }
-    std::vector<unsigned char> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (!in) {
-        report_missing(name, "unreadable");
-        return std::nullopt;
-    }
+    FileSource::Failure why = FileSource::Failure::not_found;
+    auto bytes = state().source->read(name, why);
+    if (!bytes) report_missing(name, failure_text(why));
     return bytes;
 }
 

@@ -1,18 +1,22 @@
-// The packaged assets, read by file name from one folder. A file that is not
-// there is reported once on the debug log and to the asset observer, and the
-// caller gets an empty result it can go on with. Images are PNG or TIFF; a
-// file carried inside another (a particle file's texture) can be held in
-// memory under a name of its own and is then read like any other.
+// The packaged assets, read by file name through the installed file source (a
+// folder unless a host installs its own). A file that is not there is reported
+// once on the debug log and to the asset observer, and the caller gets an
+// empty result it can go on with. Images are PNG or TIFF; a file carried
+// inside another (a particle file's texture) can be held in memory under a
+// name of its own and is then read like any other.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+
+class FileSource;
 
 /// Size of a decoded image; zero for a missing or broken one.
 struct ImageInfo {
@@ -26,10 +30,17 @@ using AssetObserver = std::function<void(std::string_view file)>;
 
 class Assets {
 public:
-    /// Sets the folder assets are read from.
+    /// Reads assets from a folder from now on.
     static void set_root(std::string folder);
+    /// The folder set last (what a host's own source was installed over, if any).
     static const std::string& root();
-    /// The full path of an asset file.
+    /// Reads assets through `source` from now on (null: the folder of root()).
+    static void set_source(std::shared_ptr<const FileSource> source);
+    /// The source assets are read through now (shared, so a reader on
+    /// another thread keeps it while the game installs another).
+    static std::shared_ptr<const FileSource> source();
+    /// A local file path of an asset, for libraries that open files by path;
+    /// empty when the source has none.
     static std::string full_path(std::string_view name);
     /// Reads a whole asset; reports it and returns nothing when it is missing.
     static std::optional<std::vector<unsigned char>> read(std::string_view name);

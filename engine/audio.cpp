@@ -5,38 +5,47 @@ namespace {
 // Never destroyed: screens stop their looping effects as they are released,
 // which can be as late as the process winding down its statics.
 std::unique_ptr<AudioBackend>& slot() {
-    static auto* backend = new std::unique_ptr<AudioBackend>(std::make_unique<RecordingAudio>());
+    static auto* backend = new std::unique_ptr<AudioBackend>(std::make_unique<ObservedAudio>());
     return *backend;
 }
 }  // namespace
 
-void RecordingAudio::record(AudioCall call) {
+void ObservedAudio::record(AudioCall call) {
+    on_call(call);
     if (observer) observer(call);
-    calls.push_back(std::move(call));
 }
 
-void RecordingAudio::play_music(const std::string& file, bool loop) {
+void ObservedAudio::play_music(const std::string& file, bool loop) {
     record({AudioCall::Op::play_music, file, loop, 0});
 }
-void RecordingAudio::pause_music() { record({AudioCall::Op::pause_music, {}, false, 0}); }
-void RecordingAudio::resume_music() { record({AudioCall::Op::resume_music, {}, false, 0}); }
+void ObservedAudio::pause_music() { record({AudioCall::Op::pause_music, {}, false, 0}); }
+void ObservedAudio::resume_music() { record({AudioCall::Op::resume_music, {}, false, 0}); }
 
-unsigned RecordingAudio::play_effect(const std::string& file, bool loop, float, float, float) {
+unsigned ObservedAudio::play_effect(const std::string& file, bool loop, float, float, float) {
     const unsigned id = next_id_++;
-    if (loop) looping.insert(id);
     record({AudioCall::Op::play, file, loop, id});
     return id;
 }
 
-void RecordingAudio::stop_effect(unsigned id) {
-    looping.erase(id);
-    record({AudioCall::Op::stop, {}, false, id});
+void ObservedAudio::stop_effect(unsigned id) { record({AudioCall::Op::stop, {}, false, id}); }
+void ObservedAudio::pause_all_effects() { record({AudioCall::Op::pause_all, {}, false, 0}); }
+void ObservedAudio::resume_all_effects() { record({AudioCall::Op::resume_all, {}, false, 0}); }
+
+void RecordingAudio::on_call(const AudioCall& call) {
+    if (call.op == AudioCall::Op::play && call.loop) looping_[call.id] = call.file;
+    if (call.op == AudioCall::Op::stop) looping_.erase(call.id);
+    if (unread_.size() == kKeptCalls) unread_.pop_front();
+    unread_.push_back(call);
 }
-void RecordingAudio::pause_all_effects() { record({AudioCall::Op::pause_all, {}, false, 0}); }
-void RecordingAudio::resume_all_effects() { record({AudioCall::Op::resume_all, {}, false, 0}); }
+
+std::vector<AudioCall> RecordingAudio::take_calls() {
+    std::vector<AudioCall> calls(unread_.begin(), unread_.end());
+    unread_.clear();
+    return calls;
+}
 
 void Audio::set_backend(std::unique_ptr<AudioBackend> backend) {
-    slot() = backend ? std::move(backend) : std::make_unique<RecordingAudio>();
+    slot() = backend ? std::move(backend) : std::make_unique<ObservedAudio>();
 }
 AudioBackend& Audio::backend() { return *slot(); }
 

@@ -1,11 +1,14 @@
 // The audio engine: one background track and any number of effects with ids.
 // The engine core plays nothing itself; a backend does (the desktop player's
-// mixer, or the recording backend the simulator and tests use).
+// mixer, the web page's sound, or the recording backend the simulator and
+// tests use).
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <set>
+#include <cstddef>
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,8 +37,10 @@ struct AudioCall {
     unsigned id = 0;
 };
 
-/// A backend that plays nothing and remembers every call, numbering effects from 1.
-class RecordingAudio : public AudioBackend {
+/// A backend that plays nothing and tells its observer of every call as it is
+/// made, numbering effects from 1. The engine's default, and what the web page
+/// plays through: the page's own sound is the observer.
+class ObservedAudio : public AudioBackend {
 public:
     void play_music(const std::string& file, bool loop) override;
     void pause_music() override;
@@ -47,19 +52,40 @@ public:
 
     /// Told of every call as it is made.
     std::function<void(const AudioCall&)> observer;
-    std::vector<AudioCall> calls;
-    /// Ids of looping effects started and not stopped.
-    std::set<unsigned> looping;
+
+protected:
+    /// Every call, just before the observer hears of it.
+    virtual void on_call(const AudioCall&) {}
 
 private:
     void record(AudioCall call);
     unsigned next_id_ = 1;
 };
 
+/// The simulator's and the tests' backend: it also keeps what a test reads,
+/// and no more, so a long run does not grow with every sound.
+class RecordingAudio : public ObservedAudio {
+public:
+    /// At most this many calls wait to be read; the oldest go first.
+    static constexpr std::size_t kKeptCalls = 256;
+
+    /// The calls made since the last read, oldest first.
+    std::vector<AudioCall> take_calls();
+    /// Looping effects started and not stopped, by id, with their files.
+    const std::map<unsigned, std::string>& looping() const { return looping_; }
+
+protected:
+    void on_call(const AudioCall& call) override;
+
+private:
+    std::deque<AudioCall> unread_;
+    std::map<unsigned, std::string> looping_;
+};
+
 /// The game's way to the audio backend.
 class Audio {
 public:
-    /// Installs a backend; null restores a fresh recording one.
+    /// Installs a backend; null restores a fresh silent one.
     static void set_backend(std::unique_ptr<AudioBackend> backend);
     static AudioBackend& backend();
 

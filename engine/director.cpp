@@ -55,6 +55,19 @@ Size Director::visible_size() const { return view_ ? view_->visible_size() : Siz
 Vec2 Director::convert_to_gl(Vec2 view) const { return view_ ? view_->convert_to_gl(view) : view; }
 
 void Director::handle_touch(TouchPhase phase, int id, Vec2 view) {
+    if (!std::isfinite(view.x) || !std::isfinite(view.y)) {
+        log("touch dropped: its position is not a number");
+        return;
+    }
+    // A touch is kept within one screen's size beyond each edge of the view:
+    // still far enough out to miss everything on the screen, but near enough
+    // that nothing a screen adds or scales it by can overflow or lose the
+    // precision it needs to bring a dragged tool back.
+    if (view_) {
+        const Size frame = view_->frame_size();
+        view.x = std::clamp(view.x, -frame.width, 2 * frame.width);
+        view.y = std::clamp(view.y, -frame.height, 2 * frame.height);
+    }
     dispatcher_.dispatch_touch(phase, Touch{id, view, convert_to_gl(view)});
 }
 

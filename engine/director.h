@@ -99,7 +99,8 @@ public:
     EngineFootprint footprint() const;
     /// A view pixel position in GL space.
     Vec2 convert_to_gl(Vec2 view) const;
-    /// Delivers a touch event at a view pixel position (y down).
+    /// Delivers a touch event at a view pixel position (y down), kept within one
+    /// screen's size beyond each edge of the view; NaN or infinite is dropped.
     void handle_touch(TouchPhase phase, int id, Vec2 view);
     /// Delivers a key press or release.
     void handle_key(int key, bool pressed) { dispatcher_.dispatch_key(key, pressed); }

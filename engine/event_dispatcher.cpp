@@ -3,20 +3,10 @@
 #include <algorithm>
 
 #include "engine/director.h"
+#include "engine/drawing_order.h"
 
 namespace engine {
 namespace {
-
-// Lists the nodes of a tree in drawing order.
-void list_in_drawing_order(Node* node, std::vector<const Node*>& out) {
-    for (const auto& child : node->children()) {
-        if (child->local_z() < 0) list_in_drawing_order(child.get(), out);
-    }
-    out.push_back(node);
-    for (const auto& child : node->children()) {
-        if (child->local_z() >= 0) list_in_drawing_order(child.get(), out);
-    }
-}
 
 template <class T>
 bool has(const std::vector<T>& v, const T& x) {
@@ -83,7 +73,9 @@ void EventDispatcher::collect_candidates() {
         return;
     }
     drawing_order_.clear();
-    list_in_drawing_order(scene, drawing_order_);
+    // Hit order is drawing order, hidden nodes included: a hidden node's
+    // listener still ranks where it would be drawn.
+    walk_in_drawing_order(*scene, [this](Node& node) { drawing_order_.push_back(&node); });
     ranks_.clear();
     for (const EventListener* l : candidates_) {
         const auto at = std::find(drawing_order_.begin(), drawing_order_.end(), l->target_);

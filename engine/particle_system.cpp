@@ -334,6 +334,9 @@ void ParticleSystem::spawn() {
 void ParticleSystem::update(float dt) {
     if (!loaded_) return;
     const ParticleConfig& c = config_;
+    const Size screen = Director::instance().visible_size();
+    // No particle is drawn larger than the screen it is seen on.
+    const float max_size = screen.width > 0 ? std::max(screen.width, screen.height) : kDesignSide;
     if (active_) {
         const double interval = c.lifespan / c.max_particles;
         if (count_ < c.max_particles) emit_accumulator_ += dt;
@@ -367,10 +370,33 @@ void ParticleSystem::update(float dt) {
             p.pos = {-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius};
         }
         const float k = p.total > 0 ? p.remaining / p.total : 0;
-        p.size = std::max(0.0f, p.size1 + (p.size0 - p.size1) * k);
+        p.size = std::clamp(p.size1 + (p.size0 - p.size1) * k, 0.0f, max_size);
         for (int ch = 0; ch < 4; ++ch) p.color[ch] = p.color1[ch] + (p.color0[ch] - p.color1[ch]) * k;
         p.rotation = p.rotation1 + (p.rotation0 - p.rotation1) * k;
         ++i;
+    }
+    count_drawn(screen);
+}
+
+void ParticleSystem::count_drawn(Size screen) {
+    // A low-end phone's GPU fills about eight screens of pixels a frame at 60
+    // frames a second. The background, the patient and the tray take about
+    // three of them, and a screen shows at most two effects at once, so one
+    // effect may paint at most two screens' area a frame: room for one
+    // particle as large as the screen allows and then some. Particles past that
+    // are simulated but not drawn: the oldest stay, as the eye expects.
+    const double area = screen.width > 0 ? double(screen.width) * screen.height
+                                         : double(kDesignSide) * kDesignSide;
+    const double scale = double(scale_x()) * scale_y();
+    const double budget = kDrawnScreens * area;
+    drawn_ = 0;
+    drawn_area_ = 0;
+    for (int i = 0; i < count_; ++i) {
+        const double size = pool_[static_cast<size_t>(i)].size;
+        const double a = size * size * std::abs(scale);
+        if (drawn_area_ + a > budget) break;
+        drawn_area_ += a;
+        ++drawn_;
     }
 }
 

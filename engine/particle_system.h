@@ -81,6 +81,13 @@ public:
     bool is_finished() const { return !active_ && count_ == 0; }
     int particle_count() const { return count_; }
     const Particle* particles() const { return pool_.data(); }
+    /// The live particles to draw this frame: the first ones whose drawn area
+    /// fits the budget of `kDrawnScreens` screens (the rest are not drawn).
+    int drawn_count() const { return drawn_; }
+    /// Their drawn area, in screen units squared.
+    double drawn_area() const { return drawn_area_; }
+    /// How many screens' area one effect may paint a frame.
+    static constexpr double kDrawnScreens = 2;
 
 protected:
     ParticleSystem() = default;
@@ -88,7 +95,11 @@ protected:
 private:
     void configure(const ParticleConfig& config);
     void spawn();
+    void count_drawn(Size screen);
     float random_minus1_1();
+
+    // The side of the design canvas, for an effect updated with no view.
+    static constexpr float kDesignSide = 1024;
 
     std::string file_;
     ParticleConfig config_;
@@ -97,6 +108,8 @@ private:
     double elapsed_ = 0;
     double emit_accumulator_ = 0;
     int count_ = 0;
+    int drawn_ = 0;
+    double drawn_area_ = 0;
     std::vector<Particle> pool_;
     std::uint32_t random_state_ = 0x2545F491u;
 };

@@ -4,15 +4,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
+
+#include "engine/file_source.h"
 
 namespace player {
 namespace {
 
 // SDL_image decodes safely on any thread; the engine's own loader keeps
 // shared state and stays on the main one.
-bool decode(const std::string& path, DecodedImage& image) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+bool decode(const engine::FileSource& source, const std::string& name, DecodedImage& image) {
+    engine::FileSource::Failure why{};
+    const auto bytes = source.read(name, why);
+    if (!bytes || bytes->empty()) return false;
+    SDL_Surface* loaded =
+        IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     if (!loaded) return false;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
@@ -31,9 +36,13 @@ bool decode(const std::string& path, DecodedImage& image) {
 
 }  // namespace
 
-ImageLoader::ImageLoader(std::string folder, int threads) : folder_(std::move(folder)) {
+ImageLoader::ImageLoader(std::shared_ptr<const engine::FileSource> source, int threads)
+    : source_(std::move(source)) {
     for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
+
+ImageLoader::ImageLoader(std::string folder, int threads)
+    : ImageLoader(std::make_shared<engine::FolderFileSource>(std::move(folder)), threads) {}
 
 ImageLoader::~ImageLoader() {
     {
@@ -49,25 +58,11 @@ void ImageLoader::prefetch(const std::vector<std::string>& names) {
         std::lock_guard lock(mutex_);
         for (auto it = names.rbegin(); it != names.rend(); ++it) {
             auto [state, fresh] = states_.try_emplace(*it, State::queued);
-            if (!fresh && state->second != State::queued) continue;
-            if (!fresh) std::erase(queue_, *it);
+            // Handed over before, it may be wanted again by a later screen.
+            if (!fresh && state->second != State::queued && state->second != State::taken) continue;
+            if (!fresh && state->second == State::queued) std::erase(queue_, *it);
+            state->second = State::queued;
             queue_.push_front(*it);
-        }
-    }
-    wake_.notify_all();
-}
-
-void ImageLoader::prefetch_folder() {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-        if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    {
-        std::lock_guard lock(mutex_);
-        for (const std::string& name : names) {
-            if (states_.try_emplace(name, State::queued).second) queue_.push_back(name);
         }
     }
     wake_.notify_all();
@@ -83,7 +78,7 @@ void ImageLoader::work() {
         states_[name] = State::decoding;
         lock.unlock();
         DecodedImage image;
-        const bool ok = decode(folder_ + "/" + name, image);
+        const bool ok = decode(*source_, name, image);
         lock.lock();
         if (ok) done_[name] = std::move(image);
         states_[name] = ok ? State::done : State::failed;
@@ -107,6 +102,23 @@ bool ImageLoader::take(const std::string& name, DecodedImage& image) {
     done_.erase(name);
     state->second = State::taken;
     return true;
+}
+
+void ImageLoader::forget_except(const std::vector<std::string>& keep) {
+    std::lock_guard lock(mutex_);
+    for (auto it = done_.begin(); it != done_.end();) {
+        if (std::find(keep.begin(), keep.end(), it->first) != keep.end()) {
+            ++it;
+            continue;
+        }
+        states_[it->first] = State::taken;
+        it = done_.erase(it);
+    }
+    std::erase_if(queue_, [&](const std::string& name) {
+        if (std::find(keep.begin(), keep.end(), name) != keep.end()) return false;
+        states_[name] = State::taken;
+        return true;
+    });
 }
 
 bool ImageLoader::take_any(std::string& name, DecodedImage& image) {

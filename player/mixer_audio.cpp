@@ -5,12 +5,26 @@
 #include <cstdio>
 
 #include "engine/assets.h"
+#include "engine/file_source.h"
 
 namespace player {
 namespace {
 
 // Enough for every effect one screen can have going at once.
 constexpr int kChannels = 32;
+
+// A sound file's bytes from wherever the game's files come from; a missing
+// one is the mixer's to report, as it reports a file it cannot decode.
+std::vector<unsigned char> sound_bytes(const std::string& file) {
+    engine::FileSource::Failure why{};
+    auto bytes = engine::Assets::source()->read(file, why);
+    if (!bytes) return {};
+    return std::move(*bytes);
+}
+
+SDL_RWops* memory_of(const std::vector<unsigned char>& bytes) {
+    return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 }  // namespace
 
@@ -53,9 +67,12 @@ void MixerAudio::play_music(const std::string& file, bool loop) {
         Mix_HaltMusic();
         Mix_FreeMusic(music_);
     }
-    music_ = Mix_LoadMUS(engine::Assets::full_path(file).c_str());
+    // The music is decoded as it plays: its bytes stay with it.
+    music_bytes_ = sound_bytes(file);
+    music_ = music_bytes_.empty() ? nullptr : Mix_LoadMUS_RW(memory_of(music_bytes_), 1);
     if (!music_) {
-        std::fprintf(stderr, "surgery: music %s: %s\n", file.c_str(), Mix_GetError());
+        std::fprintf(stderr, "surgery: music %s: %s\n", file.c_str(),
+                     music_bytes_.empty() ? "missing or empty" : Mix_GetError());
         return;
     }
     Mix_PlayMusic(music_, loop ? -1 : 1);
@@ -73,9 +90,11 @@ Mix_Chunk* MixerAudio::chunk(const std::string& file) {
     auto [slot, fresh] = chunks_.try_emplace(file, nullptr);
     if (fresh) {
         // A file that cannot be read stays silent, and is not tried again.
-        slot->second = Mix_LoadWAV(engine::Assets::full_path(file).c_str());
+        const std::vector<unsigned char> bytes = sound_bytes(file);
+        slot->second = bytes.empty() ? nullptr : Mix_LoadWAV_RW(memory_of(bytes), 1);
         if (!slot->second)
-            std::fprintf(stderr, "surgery: sound %s: %s\n", file.c_str(), Mix_GetError());
+            std::fprintf(stderr, "surgery: sound %s: %s\n", file.c_str(),
+                         bytes.empty() ? "missing or empty" : Mix_GetError());
     }
     return slot->second;
 }

@@ -46,6 +46,7 @@ private:
     bool sdl_audio_ = false;
     unsigned next_id_ = 1;
     Mix_Music* music_ = nullptr;
+    std::vector<unsigned char> music_bytes_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<unsigned, int> channels_;
     // The id each channel was last given to.

@@ -46,9 +46,9 @@ constexpr std::string_view kSwitches[] = {"--fast", "--mute", "--fps"};
 }  // namespace
 
 const char* usage() {
-    return "usage: surgery [--device phone|tablet] [--screen WxH] [--scale F] [--start CLASS]\n"
+    return "usage: surgery [--device tablet|phone] [--screen WxH] [--scale F] [--start CLASS]\n"
            "               [--assets DIR] [--script FILE] [--frames N] [--fast] [--mute] [--fps]\n"
-           "  --device    the screen the game sees: phone 1080x1920 (default) or tablet 1536x2048\n"
+           "  --device    the screen the game sees: tablet 1536x2048 (default) or phone 1080x1920\n"
            "  --screen    the screen the game sees, in pixels (portrait), instead of a device\n"
            "  --scale     window size as a fraction of that screen (default: fit the desktop)\n"
            "  --start     class of the first screen instead of HelloWorld\n"

@@ -10,9 +10,10 @@ namespace player {
 
 /// How one session of the player is set up.
 struct Options {
-    /// The screen the game sees, in pixels, portrait (a 9:16 phone by default).
-    int screen_width = 1080;
-    int screen_height = 1920;
+    /// The screen the game sees, in pixels, portrait (a 3:4 tablet by default: on a
+    /// desktop nothing needs squeezing to a phone's width).
+    int screen_width = 1536;
+    int screen_height = 2048;
     /// Window size as a fraction of the game's screen; 0 fits it to the desktop.
     double window_scale = 0;
     /// The class of the first scene.

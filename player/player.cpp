@@ -1,10 +1,11 @@
 #include "player/player.h"
 
+#include <GLES2/gl2.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 
 #include "app/GameApplication.h"
@@ -20,8 +21,6 @@
 #include "framework/music.h"
 #include "player/image_loader.h"
 #include "player/mixer_audio.h"
-#include "player/renderer.h"
-#include "player/texture_cache.h"
 #include "player/window.h"
 
 namespace player {
@@ -37,8 +36,6 @@ constexpr double kMaxLag = 0.25;
 constexpr double kReportSeconds = 2;
 // Decoding beside the game and the renderer's own threads, not instead of them.
 constexpr int kImageThreads = 2;
-// Textures made per frame from images decoded ahead, a few milliseconds' work.
-constexpr int kUploadsPerFrame = 2;
 
 double seconds_between(Uint64 from, Uint64 to) {
     return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -65,7 +62,6 @@ int Player::run() {
 
 bool Player::start() {
     SDL_SetMainReady();
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // A finger is handled as a finger; the mouse never pretends to be one.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -75,7 +71,6 @@ bool Player::start() {
         return false;
     }
     sdl_ = true;
-    if (TTF_Init() != 0) std::fprintf(stderr, "surgery: no text (%s)\n", TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
 
     engine::Assets::set_root(options_.assets);
@@ -87,7 +82,7 @@ bool Player::start() {
     }
     engine::Audio::set_backend(std::make_unique<MixerAudio>());
     // A new screen's pictures are decoded while the fade still shows the old one.
-    images_ = std::make_unique<ImageLoader>(options_.assets, kImageThreads);
+    images_ = std::make_unique<ImageLoader>(engine::Assets::source(), kImageThreads);
     engine::Hooks& hooks = engine::hooks();
     hooks.screen_constructed = [this,
                                 earlier = hooks.screen_constructed](const engine::Layer& screen) {
@@ -105,30 +100,37 @@ bool Player::start() {
                               static_cast<float>(options_.screen_height)};
     window_ = Window::open(screen, options_.window_scale, !options_.fast);
     if (!window_) return false;
-    std::fprintf(stderr, "surgery: %dx%d screen, drawn with the %s renderer\n",
-                 options_.screen_width, options_.screen_height, window_->renderer_name());
-    textures_ = std::make_unique<TextureCache>(window_->renderer(), images_.get());
-    renderer_ = std::make_unique<Renderer>(window_->renderer(), *textures_);
+    std::fprintf(stderr, "surgery: %dx%d screen, drawn with %s\n", options_.screen_width,
+                 options_.screen_height, window_->renderer_name().c_str());
+    // Pictures decoded ahead come from the loader; the rest are decoded on the spot.
+    renderer_ = std::make_unique<render::Renderer>(
+        [loader = images_.get()](const std::string& name, render::Image& image) {
+            DecodedImage decoded;
+            if (!loader->take(name, decoded)) return render::decode_asset(name, image);
+            image.rgba = std::move(decoded.rgba);
+            image.width = decoded.width;
+            image.height = decoded.height;
+            return true;
+        });
+    if (!renderer_->create_gl_objects()) return false;
     Director::instance().set_view(engine::GLView::create("surgery", screen));
     if (app) app->application_did_finish_launching();
-    images_->prefetch_folder();
     return true;
 }
 
 void Player::prefetch_images(const engine::Layer& screen) {
-    std::vector<std::string> names;
     // The hook hands the screen over read-only; listing its children sorts them.
-    std::vector<engine::Node*> pending{const_cast<engine::Layer*>(&screen)};
-    while (!pending.empty()) {
-        engine::Node* node = pending.back();
-        pending.pop_back();
-        if (node->kind() == engine::NodeKind::sprite) {
-            const std::string& image = static_cast<engine::Sprite*>(node)->image();
-            if (!image.empty()) names.push_back(image);
-        }
-        for (const auto& child : node->children()) pending.push_back(child.get());
+    screen_images_ = engine::images_in(const_cast<engine::Layer&>(screen));
+    images_->prefetch(screen_images_);
+}
+
+void Player::release_old_images() {
+    std::vector<std::string> keep = screen_images_;
+    if (engine::Scene* scene = Director::instance().running_scene()) {
+        for (std::string& name : engine::images_in(*scene)) keep.push_back(std::move(name));
     }
-    images_->prefetch(names);
+    renderer_->keep_only_images(keep);
+    images_->forget_except(keep);
 }
 
 void Player::shut_down() {
@@ -140,13 +142,9 @@ void Player::shut_down() {
     engine::Audio::set_backend(nullptr);
     engine::JniHelper::set_env(nullptr);
     renderer_.reset();
-    textures_.reset();
     images_.reset();
-    if (shot_target_) SDL_DestroyTexture(shot_target_);
-    shot_target_ = nullptr;
     window_.reset();
     if (sdl_) {
-        if (TTF_WasInit()) TTF_Quit();
         IMG_Quit();
         SDL_Quit();
         sdl_ = false;
@@ -182,7 +180,11 @@ void Player::loop() {
             SDL_Delay(10);
             continue;
         }
-        textures_->upload_ready(kUploadsPerFrame);
+        // No game frame since the last picture: nothing new to show.
+        if (steps == 0) {
+            SDL_Delay(1);
+            continue;
+        }
         draw_window();
         if (options_.show_fps) report_fps(seconds_between(now, SDL_GetPerformanceCounter()));
         // Without vsync (or with none to be had) sleep until the next step is due.
@@ -214,9 +216,20 @@ void Player::step() {
 }
 
 void Player::draw_window() {
-    renderer_->draw(Director::instance(), window_->placement());
-    textures_->sweep_texts();
-    SDL_RenderPresent(window_->renderer());
+    const bool fading = Director::instance().fade() != nullptr;
+    if (fading_ && !fading) release_old_images();
+    fading_ = fading;
+    draw_list_.build(Director::instance());
+    renderer_->draw(draw_list_, window_->drawable_width(), window_->drawable_height(),
+                    window_->placement());
+    window_->present();
+    if (options_.show_fps && !first_frame_shown_) {
+        first_frame_shown_ = true;
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME, &t);
+        std::fprintf(stderr, "surgery: first frame at %.6f\n",
+                     static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
+    }
 }
 
 void Player::report_fps(double loop_seconds) {
@@ -231,10 +244,12 @@ void Player::report_fps(double loop_seconds) {
         screen = driver::screen_of(*scene);
     std::fprintf(stderr,
                  "surgery: %.1f fps, %.1f game frames/s, loop %.2f ms (worst %.2f), "
-                 "%d sprites and labels, %d particles, %zu textures, %.*s\n",
+                 "%d records (%d skipped), %d quads in %d draw calls, %zu textures, %.*s\n",
                  report_frames_ / span, report_steps_ / span, 1000 * report_work_ / report_frames_,
-                 1000 * report_worst_, renderer_->drawn_nodes(), renderer_->drawn_particles(),
-                 textures_->size(), static_cast<int>(screen.size()), screen.data());
+                 1000 * report_worst_, renderer_->stats().records,
+                 renderer_->stats().skipped_records, renderer_->stats().quads,
+                 renderer_->stats().draw_calls, renderer_->texture_count(),
+                 static_cast<int>(screen.size()), screen.data());
     report_start_ = now;
     report_frames_ = report_steps_ = 0;
     report_work_ = report_worst_ = 0;
@@ -264,30 +279,46 @@ void Player::enter_foreground() {
 }
 
 bool Player::shot(const std::string& file) {
-    SDL_Renderer* r = window_->renderer();
     const int w = options_.screen_width, h = options_.screen_height;
-    // The picture at the game's own screen size, whatever the window's size.
-    if (!shot_target_) {
-        shot_target_ =
-            SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!shot_target_) return false;
-    }
-    if (SDL_SetRenderTarget(r, shot_target_) != 0) return false;
-    renderer_->draw(Director::instance(), Placement{});
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    bool ok = surface && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
-                                              surface->pitch) == 0;
-    SDL_SetRenderTarget(r, nullptr);
-    if (ok) {
-        // The screen is opaque, whatever blending left in the alpha channel.
+    // The picture at the game's own screen size, whatever the window's size:
+    // drawn into a texture of its own and read back.
+    GLuint texture = 0, framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    SDL_Surface* surface =
+        ok ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+    if (surface) {
+        draw_list_.build(Director::instance());
+        renderer_->draw(draw_list_, w, h, Placement{});
+        std::vector<unsigned char> rows(static_cast<size_t>(w) * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        // GL's rows run upwards; the screen is opaque, whatever blending left in alpha.
         auto* pixels = static_cast<Uint8*>(surface->pixels);
         for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) pixels[y * surface->pitch + x * 4 + 3] = 255;
+            const unsigned char* from = &rows[static_cast<size_t>(h - 1 - y) * w * 4];
+            Uint8* to = pixels + y * surface->pitch;
+            for (int x = 0; x < w * 4; x += 4) {
+                to[x] = from[x], to[x + 1] = from[x + 1], to[x + 2] = from[x + 2];
+                to[x + 3] = 255;
+            }
         }
         ok = IMG_SavePNG(surface, file.c_str()) == 0;
         if (!ok) std::fprintf(stderr, "surgery: %s: %s\n", file.c_str(), IMG_GetError());
+        SDL_FreeSurface(surface);
+    } else {
+        ok = false;
     }
-    if (surface) SDL_FreeSurface(surface);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
     return ok;
 }
 

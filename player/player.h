@@ -8,17 +8,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/draw_list.h"
 #include "player/desktop_host.h"
 #include "player/options.h"
 #include "player/script_runner.h"
+#include "render/renderer.h"
 
 namespace player {
 
 class ImageLoader;
-class Renderer;
-class TextureCache;
 class Window;
 
 class Player : private ScriptTarget {
@@ -44,6 +46,8 @@ private:
     bool script_running() const;
     // Asks for the pictures of a screen that was just built.
     void prefetch_images(const engine::Layer& screen);
+    // Once a fade is over, the pictures only the old screen used are let go.
+    void release_old_images();
     void report_fps(double work_seconds);
 
     // Input from the desktop, in the game's screen pixels.
@@ -62,9 +66,12 @@ private:
     bool sdl_ = false;
     std::unique_ptr<Window> window_;
     std::unique_ptr<ImageLoader> images_;
-    std::unique_ptr<TextureCache> textures_;
-    std::unique_ptr<Renderer> renderer_;
-    SDL_Texture* shot_target_ = nullptr;
+    std::unique_ptr<render::Renderer> renderer_;
+    engine::DrawList draw_list_;
+    // The pictures of the screen built last, and whether a fade was on at the last draw.
+    std::vector<std::string> screen_images_;
+    bool fading_ = false;
+    bool first_frame_shown_ = false;
     DesktopHost host_;
     std::unique_ptr<ScriptRunner> script_;
     std::int64_t frames_due_ = 0;

@@ -149,7 +149,7 @@ void Session::install_watchers() {
         }
     }
     if (audio_ && !live_.empty()) {
-        for (const engine::AudioCall& call : audio_->calls) on_audio(call);
+        for (const engine::AudioCall& call : audio_->take_calls()) on_audio(call);
     }
     check();
 }
@@ -168,13 +168,11 @@ void Session::on_released(std::string_view name) {
         return;
     }
     for (unsigned id : it->loops) {
-        if (audio_ && audio_->looping.count(id)) {
-            std::string file;
-            for (const engine::AudioCall& call : audio_->calls) {
-                if (call.op == engine::AudioCall::Op::play && call.id == id) file = call.file;
-            }
-            fail("looping effect " + std::to_string(id) + " (\"" + file + "\") still plays after " +
-                 it->name + " was released");
+        if (!audio_) break;
+        const auto playing = audio_->looping().find(id);
+        if (playing != audio_->looping().end()) {
+            fail("looping effect " + std::to_string(id) + " (\"" + playing->second +
+                 "\") still plays after " + it->name + " was released");
         }
     }
     live_.erase(it);

@@ -4,7 +4,12 @@
 // Files are fetched by URL and decoded once. Nothing plays until unlock() has
 // run inside a user gesture; calls made before that only keep their state.
 
-import { assetUrl } from './canvas_view.js';
+/** The URL of an asset file: the packed copy the loader published, else the server's, each part escaped. */
+export function assetUrl(name) {
+  const packed = globalThis.surgeryAssetUrls && globalThis.surgeryAssetUrls.get(name);
+  if (packed) return packed;
+  return 'assets/' + name.split('/').map(encodeURIComponent).join('/');
+}
 
 // A sound that could not be fetched is tried again this often (seconds,
 // doubling each time up to the last); until then the game plays on silently.

@@ -132,6 +132,27 @@ export class Loader {
     return names;
   }
 
+  /** Decodes every picture and font once, filling the rest of the bar; the first that fails, or null. */
+  async check(files) {
+    const failed = [];
+    const one = async (name) => {
+      const url = this.urls.get(name);
+      try {
+        if (!url) throw new Error('not in the packed data');
+        const blob = await (await fetch(url)).blob();
+        if (name.endsWith('.ttf')) {
+          await new FontFace('surgery-check', await blob.arrayBuffer()).load();
+        } else {
+          (await createImageBitmap(blob)).close();
+        }
+      } catch (e) {
+        failed.push(name);
+      }
+    };
+    await this.settle(files.map(one));
+    return failed.length ? failed.sort()[0] : null;
+  }
+
   /** Fills the rest of the bar as the pictures and the font decode. */
   async settle(loads) {
     let done = 0;

@@ -1,10 +1,9 @@
 // The page around the game: loads the game and the assets, waits for a tap
 // (so sound may start), then runs the game at 60 frames a second of game
-// time, draws it on the canvas, plays its sound and hands it the finger, the
-// back key and the page's lifecycle. It also offers tests a small interface,
+// time, has it draw itself on the canvas (WebGL, from the module), plays its
+// sound and hands it the finger, the back key and the page's lifecycle. It also offers tests a small interface,
 // `window.surgery`, and every trace event as `window.surgeryTrace`.
 
-import { CanvasView } from './canvas_view.js';
 import { WebAudioPlayer } from './audio.js';
 import { Loader } from './loader.js';
 import { installed } from './install.js';
@@ -31,7 +30,6 @@ const audio = new WebAudioPlayer();
 window.surgeryAudio = audio;
 
 let game = null;
-let view = null;
 let started = false;
 let clockRunning = params.get('clock') !== 'manual';
 let hidden = document.hidden;
@@ -89,22 +87,7 @@ function toCanvas(e) {
 
 function draw() {
   if (!started) return;
-  const at = game._surgery_draw_list();
-  const length = game._surgery_draw_list_length();
-  // Taken afresh every time: memory growth replaces the heap's views.
-  const start = at >> 2;
-  view.draw(game.HEAPF32.subarray(start, start + length));
-}
-
-// An image the module holds that is no file on the server (a particle file's
-// embedded texture), copied out of its heap; null for any other file.
-function heldImage(file) {
-  const at = game.ccall('surgery_held_image', 'number', ['string'], [file]);
-  if (!at) return null;
-  const words = new DataView(game.HEAPU8.buffer, at, 8);
-  const width = words.getInt32(0, true), height = words.getInt32(4, true);
-  const data = new Uint8ClampedArray(game.HEAPU8.slice(at + 8, at + 8 + width * height * 4));
-  return { width, height, data };
+  game._surgery_draw();
 }
 
 function step(count) {
@@ -202,6 +185,11 @@ function listen() {
     }
   });
   window.addEventListener('resize', layout);
+  // A lost WebGL context comes back if the page says it wants it back.
+  canvas.addEventListener('webglcontextlost', (e) => e.preventDefault());
+  canvas.addEventListener('webglcontextrestored', () => {
+    if (started) game._surgery_context_restored();
+  });
 }
 
 function start() {
@@ -211,6 +199,7 @@ function start() {
   canvas.width = size.width;
   canvas.height = size.height;
   layout();
+  if (params.get('start')) game.ccall('surgery_first_screen', null, ['string'], [params.get('start')]);
   if (!game._surgery_start(size.width, size.height)) {
     loader.fail({ file: 'surgery.wasm' }, () => location.reload());
     return;
@@ -244,16 +233,11 @@ async function boot() {
     loader.fail(e.file ? e : { file: 'surgery.wasm', message: String(e) }, retry);
     return;
   }
-  view = new CanvasView(canvas, (i) => game.UTF8ToString(game._surgery_name(i)), heldImage);
-  // Every picture and font up front, so no screen shows up half drawn; the
-  // page is offered for play only when all of them are in.
+  // Every picture and the font up front, checked whole, so nothing half
+  // loaded is offered for play; the game decodes each screen's own later.
   const files = loader.publish(game.FS);
   const pictures = files.filter((f) => f.endsWith('.png') || f.endsWith('.ttf'));
-  await loader.settle(pictures.map((f) => (f.endsWith('.png') ? view.loadImage(f) : view.loadFont(f))));
-  const broken = pictures.find((f) => {
-    const entry = (f.endsWith('.png') ? view.images : view.fonts).get(f);
-    return entry && entry.failed;
-  });
+  const broken = await loader.check(pictures);
   if (broken) {
     loader.fail({ file: broken }, retry);
     return;
@@ -272,10 +256,26 @@ window.surgery = {
   get started() { return started; },
   /** Frames run since the start. */
   get frames() { return frames; },
-  /** Pictures and fonts still loading. */
-  pending() { return view ? view.pending() : -1; },
+  /** Pictures and fonts still loading: none, they come with the module. */
+  pending() { return game ? 0 : -1; },
   /** What the last frame drew: sprites, labels, particles and the fade's alpha. */
-  drawn() { return view ? view.drawn : null; },
+  drawn() {
+    if (!started) return null;
+    return {
+      sprites: game._surgery_drawn(0),
+      labels: game._surgery_drawn(1),
+      particles: game._surgery_drawn(2),
+      skipped: game._surgery_drawn(3),
+      fade: game._surgery_drawn_fade(),
+    };
+  },
+  /** Draws now and returns the canvas's pixels, RGBA rows top to bottom. */
+  pixels() {
+    if (!started) return null;
+    const at = game._surgery_read_pixels();
+    // Taken afresh: memory growth replaces the heap's views.
+    return Array.from(game.HEAPU8.subarray(at, at + canvas.width * canvas.height * 4));
+  },
   /** Stops the game clock; the game then runs only by step(). */
   pauseClock() { clockRunning = false; },
   resumeClock() { clockRunning = true; last = null; behind = 0; },

@@ -1,16 +1,23 @@
 // The module's C interface to the page. The page calls these; the game
 // answers through two functions of the page's own (trace lines and audio
 // calls), which the module's JavaScript hands on to `Module.onTrace` and
-// `Module.onAudio` when the page has set them.
+// `Module.onAudio` when the page has set them. The game draws itself on the
+// page's canvas through WebGL with the same renderer as on every platform.
+#include <GLES2/gl2.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assets.h"
 #include "engine/director.h"
-#include "web/draw_list.h"
+#include "engine/draw_list.h"
+#include "engine/log.h"
+#include "render/renderer.h"
 #include "web/web_game.h"
 
 namespace {
@@ -51,9 +58,39 @@ web::WebGame& game() {
     return *game;
 }
 
-web::DrawList& draw_list() {
-    static web::DrawList list;
-    return list;
+// The canvas the game draws on and what draws there.
+struct Screen {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    render::Renderer renderer;
+    engine::DrawList list;
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+Screen& screen() {
+    static Screen instance;
+    return instance;
+}
+
+bool open_canvas(int width, int height) {
+    Screen& s = screen();
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = false;
+    attributes.depth = false;
+    attributes.stencil = false;
+    attributes.antialias = false;
+    attributes.premultipliedAlpha = true;
+    attributes.majorVersion = 1;
+    s.context = emscripten_webgl_create_context("#game", &attributes);
+    if (s.context <= 0) {
+        engine::log("web: no WebGL on the canvas");
+        return false;
+    }
+    emscripten_webgl_make_context_current(s.context);
+    s.width = width;
+    s.height = height;
+    return s.renderer.create_gl_objects();
 }
 
 }  // namespace
@@ -63,7 +100,14 @@ extern "C" {
 /// Starts the game on a canvas of `width` × `height` device pixels; 0 when it
 /// was already started or the size is empty.
 EMSCRIPTEN_KEEPALIVE int surgery_start(int width, int height) {
-    return game().start(width, height, kAssetDir) ? 1 : 0;
+    if (!game().start(width, height, kAssetDir)) return 0;
+    open_canvas(width, height);
+    return 1;
+}
+
+/// Opens the game on the screen of this class instead of the title (before the start).
+EMSCRIPTEN_KEEPALIVE void surgery_first_screen(const char* screen) {
+    if (screen) game().set_first_screen(screen);
 }
 
 /// Ends the game (the page is going away); surgery_start starts a new one.
@@ -102,39 +146,60 @@ EMSCRIPTEN_KEEPALIVE int surgery_command(const char* line) {
     return line && game().command(line) ? 1 : 0;
 }
 
-/// Builds this frame's draw list and returns where its floats start.
-EMSCRIPTEN_KEEPALIVE const float* surgery_draw_list() {
-    draw_list().build(engine::Director::instance());
-    return draw_list().data().data();
+/// Draws what the game shows now on the canvas.
+EMSCRIPTEN_KEEPALIVE void surgery_draw() {
+    Screen& s = screen();
+    if (!s.context) return;
+    s.list.build(engine::Director::instance());
+    s.renderer.draw(s.list, s.width, s.height);
 }
 
-/// How many floats the last draw list holds.
-EMSCRIPTEN_KEEPALIVE int surgery_draw_list_length() {
-    return static_cast<int>(draw_list().data().size());
-}
-
-/// The pixels of an image the module holds in memory, which the page cannot
-/// fetch as a file (a particle file's embedded texture): width and height as
-/// two little-endian 32-bit words, then RGBA8 rows top to bottom. Null for any
-/// other name or an image that does not decode; valid until the next call.
-EMSCRIPTEN_KEEPALIVE const unsigned char* surgery_held_image(const char* name) {
-    static std::vector<unsigned char> image;
-    if (!name || !engine::Assets::held_in_memory(name)) return nullptr;
-    int width = 0, height = 0;
-    const std::vector<unsigned char> rgba = engine::Assets::decode_rgba(name, width, height);
-    if (rgba.empty()) return nullptr;
-    image.assign(8, 0);
-    for (int i = 0; i < 4; ++i) {
-        image[static_cast<size_t>(i)] = static_cast<unsigned char>(width >> (8 * i));
-        image[static_cast<size_t>(4 + i)] = static_cast<unsigned char>(height >> (8 * i));
+/// What the last picture held: 0 sprites, 1 labels, 2 particles, 3 records skipped.
+EMSCRIPTEN_KEEPALIVE int surgery_drawn(int what) {
+    const Screen& s = screen();
+    if (what == 3) return s.renderer.stats().skipped_records;
+    int n = 0;
+    for (const engine::DrawRecord& r : s.list.records()) {
+        if (what == 0 && r.kind == engine::DrawRecord::Kind::sprite) ++n;
+        if (what == 1 && r.kind == engine::DrawRecord::Kind::label) ++n;
+        if (what == 2 && r.kind == engine::DrawRecord::Kind::particles)
+            n += static_cast<int>(r.quad_count);
     }
-    image.insert(image.end(), rgba.begin(), rgba.end());
-    return image.data();
+    return n;
 }
 
-/// The string behind a draw-list name index.
-EMSCRIPTEN_KEEPALIVE const char* surgery_name(int index) {
-    return draw_list().name(index).c_str();
+/// The fade's black over the last picture, from 0 to 1.
+EMSCRIPTEN_KEEPALIVE float surgery_drawn_fade() {
+    const Screen& s = screen();
+    for (const engine::DrawRecord& r : s.list.records()) {
+        if (r.kind == engine::DrawRecord::Kind::fade) return s.list.quads_of(r)[0].color.a;
+    }
+    return 0;
+}
+
+/// Draws now and reads the canvas back: RGBA rows top to bottom; null with no canvas.
+EMSCRIPTEN_KEEPALIVE const unsigned char* surgery_read_pixels() {
+    Screen& s = screen();
+    if (!s.context) return nullptr;
+    surgery_draw();
+    const size_t row = static_cast<size_t>(s.width) * 4;
+    std::vector<unsigned char> upwards(row * static_cast<size_t>(s.height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, upwards.data());
+    s.pixels.resize(upwards.size());
+    for (int y = 0; y < s.height; ++y)
+        std::memcpy(&s.pixels[static_cast<size_t>(y) * row],
+                    &upwards[static_cast<size_t>(s.height - 1 - y) * row], row);
+    return s.pixels.data();
+}
+
+/// The canvas lost its context and has it back: everything GL is made again.
+EMSCRIPTEN_KEEPALIVE void surgery_context_restored() {
+    Screen& s = screen();
+    if (!s.context) return;
+    emscripten_webgl_make_context_current(s.context);
+    s.renderer.lose_context();
+    s.renderer.create_gl_objects();
 }
 
 }  // extern "C"

@@ -36,20 +36,15 @@ bool WebGame::start(int width, int height, const std::string& asset_dir) {
     options.screen_width = width;
     options.screen_height = height;
     options.assets = asset_dir;
+    if (!first_screen_.empty()) options.start = first_screen_;
+    // The page plays every sound call, with the ids the trace shows; nothing
+    // keeps them, so an open page does not grow with every sound.
+    options.record_audio = false;
+    options.audio_listener = [this](const engine::AudioCall& call) {
+        if (audio_) audio_(call);
+    };
     sim_ = std::make_unique<driver::Simulator>(options);
     sim_->launch(out_);
-    // The simulator records the audio calls and traces them; the page also
-    // plays them, with the same ids. Start-up has already asked for the music,
-    // so that first call is handed on here.
-    if (auto* recording = dynamic_cast<engine::RecordingAudio*>(&engine::Audio::backend())) {
-        if (audio_) {
-            for (const engine::AudioCall& call : recording->calls) audio_(call);
-        }
-        recording->observer = [traced = recording->observer, this](const engine::AudioCall& call) {
-            if (traced) traced(call);
-            if (audio_) audio_(call);
-        };
-    }
     return true;
 }
 

@@ -48,6 +48,8 @@ public:
     /// Starts the game on a screen of `width` × `height` device pixels with
     /// the assets in `asset_dir`. Only the first call does anything.
     bool start(int width, int height, const std::string& asset_dir);
+    /// The class of the first screen when not the title (before start()).
+    void set_first_screen(std::string screen) { first_screen_ = std::move(screen); }
     bool started() const { return sim_ != nullptr; }
 
     /// One frame of 1/60 s (time passes but nothing runs while in the background).
@@ -69,6 +71,7 @@ private:
     std::ostream out_;
     AudioSink audio_;
     std::unique_ptr<driver::Simulator> sim_;
+    std::string first_screen_;
     int lines_ = 0;
     bool background_ = false;
 };

@@ -1,11 +1,15 @@
-// The image sizes keep every screen playable: where a Part tests two boxes in order (a tool
-// before a button, the first of several targets that meets a probe), the sizes of
-// manifest.tsv let each of them be reached. Positions and offsets are the Parts' design
-// units at ratio 1; on a narrower screen x positions, offsets and widths all scale alike, so
-// the same relations hold there.
+// The image sizes keep every screen playable: where a screen tests two boxes in order (a
+// tool before a button, the first of several targets that meets a probe), the sizes of
+// manifest.tsv let each of them be reached; and everything a child touches, drags or aims
+// is big enough for a small finger on a phone and a tablet. Positions and offsets are the
+// screens' design units at ratio 1; on a narrower screen x positions, offsets and widths
+// all scale alike, so the same relations hold there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +73,8 @@ TEST(Playability, SnappedSyringeLeavesItsButtonPressable) {
     EXPECT_FALSE(syringe.meets(button)) << "part of the button would pick the syringe up instead";
     const Box pressed = box("injection_02.png", {537.75, 334.29});
     EXPECT_FALSE(pressed.meets(button));
+    // Picked up at the top of its hint pulse, it snaps there at 1.1.
+    EXPECT_FALSE(box("injection_tool.png", {537.75, 334.29}, 1.1).meets(button));
 }
 
 TEST(Playability, BloodPressureToolNeverCoversItsButton) {
@@ -194,6 +200,221 @@ TEST(Playability, ScreenCentredPicturesAreFullScreen) {
           "Layer-4.png"}) {
         EXPECT_EQ(size_of(name).w, 768) << name;
         EXPECT_EQ(size_of(name).h, 1024) << name;
+    }
+}
+
+
+// --- Sizes for small fingers --------------------------------------------------------
+//
+// A box in millimetres on a device: its design units times the screen's width ratio in x,
+// times the size of a design unit on the glass. Boxes are taken at the resting scale, not
+// at the top of a hint pulse.
+
+struct Device {
+    const char* name;
+    double width_ratio;   // design width / 768
+    double mm_per_unit;   // one design unit on the glass (y is always 1024 units high)
+};
+
+double mm_per_unit(double inches, int px_w, int px_h) {
+    const double pitch = inches * 25.4 / std::hypot(px_w, px_h);  // mm a pixel
+    return pitch * px_h / 1024.0;
+}
+
+const Device kPhone{"6.1-inch phone", 576.0 / 768, mm_per_unit(6.1, 1080, 1920)};
+const Device kTablet{"10-inch tablet", 1.0, mm_per_unit(10, 1536, 2048)};
+const Device kDevices[] = {kPhone, kTablet};
+
+constexpr double kTapMm = 9;   // a tap target or a tray tool, each way
+constexpr double kDragMm = 7;  // a probe's or a tool's box plus its target's, each way
+
+struct Mm {
+    double w, h;
+};
+
+Mm in_mm(const Device& d, double w_units, double h_units) {
+    return {w_units * d.width_ratio * d.mm_per_unit, h_units * d.mm_per_unit};
+}
+
+TEST(TouchSizes, DevicesHaveTheirKnownPitch) {
+    // 0.132 mm a design unit on the phone, 0.198 on the tablet.
+    EXPECT_NEAR(kPhone.mm_per_unit, 0.132, 0.001);
+    EXPECT_NEAR(kTablet.mm_per_unit, 0.198, 0.001);
+}
+
+// Everything a child taps: buttons, and the tools picked up from a tray, where they rest.
+// The part of a box beyond the screen's edge cannot be touched, so it does not count.
+struct Tap {
+    const char* what;
+    const char* image;
+    Point at;
+    double scale;
+};
+
+const Tap kTaps[] = {
+    {"title: play_button", "mainscreen_play.png", {550.33, 325.39}, 1},
+    {"patient select: back_button", "levelscreen_back_button.png", {77.50, 874.40}, 1},
+    {"patient select: patient_button_1", "l1.png", {179.34, 616.83}, 1},
+    {"patient select: patient_button_2", "l2.png", {583.67, 616.83}, 1},
+    {"patient select: patient_button_3", "l3.png", {179.34, 223.47}, 1},
+    {"patient select: patient_button_4", "l4.png", {583.67, 223.47}, 1},
+    {"examination: bp_tool", "Blood-_presure_tool.png", {114.44, 75.72}, 1},
+    {"examination: bp_button", "red-dot.png", {660.55, 223.47}, 1},
+    {"examination: thermometer_tool", "thermometer.png", {260.20, 75.72}, 1},
+    {"examination: stethoscope_tool", "stethoscope_tool.png", {260.20, 75.72}, 1},
+    {"examination: heart_panel_tool", "Heart_View_Panel_02.png", {419.94, 73.72}, 1},
+    {"examination: blood_pipe_tool", "bood_pipe_tool.png", {552.72, 74.72}, 1},
+    {"examination: injection_tool", "injection_tool.png", {560.71, 80.71}, 1},
+    {"examination: injection_button", "red-dot.png", {540, 260}, 1},
+    {"examination: torch_tool", "tourch_tool.png", {260.20, 75.72}, 1},
+    {"examination: ear_drop_tool", "ear_drop_tool.png", {419.94, 73.72}, 1},
+    {"examination: oxygen_tool", "oxyzen_mouth_tool.png", {671.53, 65.73}, 1},
+    {"examination: light_tool", "Heart_View_Light1.png", {758.38, 933.31}, 1},
+    {"incision: back_button", "levelscreen_back_button.png", {77.50, 874.40}, 1},
+    {"incision: spirit_tool", "spirit_tool.png", {110.45, 75.72}, 1},
+    {"incision: cutter_tool", "L1_02_cutter_tool.png", {302.13, 72.72}, 1},
+    {"incision: scissors_tool_1", "L1_02_scissors_03_desk.png", {483.34, 77.71}, 1},
+    {"incision: scissors_tool_2", "L1_02_scissors_04_desk.png", {657.05, 77.71}, 1},
+    {"patient 1 treatment: endoscope_tool", "Endoscopy_tool.png", {110, 65}, 1},
+    {"patient 1 treatment: tool_02_tray", "tool_02_tool.png", {384, 60}, 1},
+    {"patient 1 treatment: coin_tool", "3333.png", {650, 75}, 1},
+    {"patient 2 treatment: tool_1", "tool_1_tool.png", {84.49, 134.62}, 1},
+    {"patient 2 treatment: scissors_tool", "scissor_tool.png", {236.24, 113.65}, 1},
+    {"patient 2 treatment: tool_3", "tool_03.png", {391.99, 107.66}, 1},
+    {"patient 2 treatment: tool_4", "tool_04.png", {542.74, 107.66}, 1},
+    {"patient 2 treatment: cream_tube", "cream_23.png", {690.50, 98.68}, 1},
+    {"patient 3 treatment: endoscope_tool", "Endoscopy_tool.png", {110, 65}, 1},
+    {"patient 3 treatment: laser_tool", "lazer_tool.png", {368, 70}, 1},
+    {"patient 3 treatment: cream_tube", "cream.png", {650, 85}, 1},
+    {"patient 4 treatment: water_tool", "l4_tool_01.png", {110, 65}, 1},
+    {"patient 4 treatment: tool_2", "l4_tool_2.png", {243.23, 39.78}, 1},
+    {"patient 4 treatment: laser_tool", "l4_tool_03.png", {368, 70}, 1},
+    {"patient 4 treatment: tweezer_tool", "tweezer_tool.png", {509.79, 80.71}, 1},
+    {"patient 4 treatment: cream_tube", "cream.png", {650, 85}, 1},
+    {"closing: needle_tool", "soi_desk_04.png", {184, 70}, 1},
+    {"closing: bandage_roll", "bendage.png", {584, 70}, 1},
+};
+
+// Everything a child drags onto a target: the probe (or the held tool itself) and the
+// target it must meet. Their hit window is the two boxes' sides added up.
+struct Drag {
+    const char* what;
+    const char* probe;  // empty: a point (a particle effect)
+    double probe_scale;
+    const char* target;
+    double target_scale;
+};
+
+const Drag kDrags[] = {
+    {"examination: bp_tool on target_zone_1", "Blood-_presure_tool.png", 1, "pimple_dott.png", 1},
+    {"examination: thermometer_tool on its zone", "thermometer.png", 1, "pimple_dott.png", 1},
+    {"examination: stethoscope_probe on stethoscope_target", "pimple_dott_2.png", 1,
+     "red-dot.png", 0.7},
+    {"examination: ecg_probe on target_zone_3", "red-dot.png", 0.7, "pimple_dott.png", 1},
+    {"examination: blood_pipe on target_zone_4", "blood_pipe.png", 1, "pimple_dott.png", 1},
+    {"examination: injection_tool on target_zone_4", "injection_tool.png", 1, "pimple_dott.png",
+     1},
+    {"examination: oxygen_tool on target_zone_5", "oxyzen_mouth_tool.png", 1, "pimple_dott.png",
+     1},
+    {"examination: light_tool on target_zone_6", "Heart_View_Light1.png", 1, "pimple_dott.png", 1},
+    {"examination: torch_probe on torch_target", "pimple_dott_2.png", 1, "red-dot.png", 0.7},
+    {"examination: ear_drop_probe on target_zone_3", "red-dot.png", 0.5, "pimple_dott.png", 1},
+    {"incision: spirit_tool on cut_line", "spirit_tool.png", 1, "cut_line-.png", 1},
+    {"incision: cutter_tool on cut_line", "L1_02_cutter_tool.png", 1, "cut_line-.png", 1},
+    {"incision: scissors on cut_line", "L1_02_scissors_03_desk.png", 1, "cut_line-.png", 1},
+    {"patient 1 treatment: laser_effect on dirt_patch", "", 1, "dirty_part.png", 1},
+    {"patient 1 treatment: tool_02_tip on a dirty part", "coin.png", 0.5, "dirty_part_01.png",
+     0.9},
+    {"patient 1 treatment: coin_tool on coin", "3333.png", 1, "coin.png", 1},
+    {"patient 2 treatment: tool_1_tip on a target dot", "red-dot.png", 0.4, "red-dot.png", 0.4},
+    {"patient 2 treatment: scissors_tip on a target dot", "coin.png", 0.5, "red-dot.png", 0.4},
+    {"patient 2 treatment: tool_3 on stud_dot_3", "tool_03.png", 1, "red-dot.png", 1},
+    {"patient 2 treatment: tool_4 on stud_dot_4", "tool_04.png", 1, "red-dot.png", 1},
+    {"patient 2 treatment: cream_tip on cream spots 1-2", "coin.png", 0.3, "cream_part_001.png",
+     1},
+    {"patient 2 treatment: cream_tip on cream spots 3-4", "coin.png", 0.3, "cream_part_23.png", 1},
+    {"patient 3 treatment: laser_effect on dirt", "", 1, "dirt.png", 1},
+    {"patient 3 treatment: laser_tip on a bump", "coin.png", 0.1, "bump-back.png", 1},
+    {"patient 3 treatment: cream_tip on a bump", "coin.png", 0.1, "bump-back.png", 1},
+    {"patient 4 treatment: water_tip on water_target", "coin.png", 0.3, "EarView_water_1.png",
+     0.5},
+    {"patient 4 treatment: tool_2_tip on the dirt", "bump.png", 1, "l4_tool2_dirty_1.png", 1},
+    {"patient 4 treatment: laser_tip on a pimple", "coin.png", 0.1, "EarView_pimple-copy-3.png",
+     1},
+    {"patient 4 treatment: tweezer_tip on a bacterium", "coin.png", 0.1, "becteria_1.png", 1},
+    {"patient 4 treatment: cream_tip on a cut", "coin.png", 0.1, "lower-cut.png", 1},
+    {"closing: needle_tool on a stitch point", "soi_desk_04.png", 1, "pimple_dott_2.png", 1},
+    {"closing: bandage_roll on bandage_target", "bendage.png", 1, "pimple_dott_2.png", 1},
+};
+
+// The touchable part of a tap target's box, in design units at ratio 1.
+Box on_screen(const Tap& t) {
+    Box b = box(t.image, t.at, t.scale);
+    b.x0 = std::max(b.x0, 0.0), b.y0 = std::max(b.y0, 0.0);
+    b.x1 = std::min(b.x1, 768.0), b.y1 = std::min(b.y1, 1024.0);
+    return b;
+}
+
+Mm drag_window(const Device& d, const Drag& g) {
+    const Size p = g.probe[0] ? size_of(g.probe) : Size{};
+    const Size t = size_of(g.target);
+    return in_mm(d, p.w * g.probe_scale + t.w * g.target_scale,
+                 p.h * g.probe_scale + t.h * g.target_scale);
+}
+
+// SURGERY_TOUCH_TABLE=1 prints every figure as a Markdown table (tools/touch-sizes).
+bool print_table() {
+    const char* v = std::getenv("SURGERY_TOUCH_TABLE");
+    return v && *v && *v != '0';
+}
+
+TEST(TouchSizes, EveryTapTargetAndTrayToolIsNineMillimetres) {
+    if (print_table()) std::printf("| tap target | phone (mm) | tablet (mm) |\n|---|---|---|\n");
+    for (const Tap& t : kTaps) {
+        const Box b = on_screen(t);
+        std::string row = std::string("| ") + t.what + " (" + t.image + ")";
+        for (const Device& d : kDevices) {
+            const Mm mm = in_mm(d, b.x1 - b.x0, b.y1 - b.y0);
+            EXPECT_GE(mm.w, kTapMm) << t.what << " on the " << d.name << ": " << mm.w << " mm wide";
+            EXPECT_GE(mm.h, kTapMm) << t.what << " on the " << d.name << ": " << mm.h << " mm high";
+            char cell[64];
+            std::snprintf(cell, sizeof cell, " | %.1f x %.1f", mm.w, mm.h);
+            row += cell;
+        }
+        if (print_table()) std::printf("%s |\n", row.c_str());
+    }
+}
+
+TEST(TouchSizes, EveryDragsHitWindowIsSevenMillimetres) {
+    if (print_table()) std::printf("| drag | phone (mm) | tablet (mm) |\n|---|---|---|\n");
+    for (const Drag& g : kDrags) {
+        std::string row = std::string("| ") + g.what;
+        for (const Device& d : kDevices) {
+            const Mm mm = drag_window(d, g);
+            EXPECT_GE(mm.w, kDragMm) << g.what << " on the " << d.name << ": " << mm.w << " mm wide";
+            EXPECT_GE(mm.h, kDragMm) << g.what << " on the " << d.name << ": " << mm.h << " mm high";
+            char cell[64];
+            std::snprintf(cell, sizeof cell, " | %.1f x %.1f", mm.w, mm.h);
+            row += cell;
+        }
+        if (print_table()) std::printf("%s |\n", row.c_str());
+    }
+}
+
+TEST(TouchSizes, ToolsAtHomeAreNotCutByTheScreensEdge) {
+    // At most a sliver of a tray tool may lie beyond the edge; the lamp in the corner is
+    // drawn so that its head is in the half that shows.
+    for (const Tap& t : kTaps) {
+        const Box whole = box(t.image, t.at, t.scale);
+        const Box shown = on_screen(t);
+        const double kept = (shown.x1 - shown.x0) * (shown.y1 - shown.y0) /
+                            ((whole.x1 - whole.x0) * (whole.y1 - whole.y0));
+        if (std::string(t.image) == "Heart_View_Light1.png") {
+            EXPECT_GE(shown.x1 - shown.x0, size_of(t.image).w / 2.0 - 1) << t.what;
+            continue;
+        }
+        // The swab and the tweezers keep their drawing in the part above the edge.
+        EXPECT_GE(kept, 0.75) << t.what << ": " << 100 * (1 - kept) << " % beyond the edge";
     }
 }
 

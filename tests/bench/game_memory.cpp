@@ -2,13 +2,18 @@
 // benchmark's allocations count. Prints one JSON object a line.
 //
 //   game_memory whole-game      the peak resident memory of one whole game
+//   game_memory whole-games N   heap in use and resident memory after one whole
+//                               game and after N of them, one after the other
+//                               in one simulator
 //   game_memory scene-changes   resident memory, heap in use, the engine's live
 //                               objects and its containers' room after 100,
 //                               1,000, 10,000 and 20,000 scene changes
 //                               (title <-> patient list)
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <streambuf>
@@ -49,6 +54,26 @@ int whole_game() {
     return 0;
 }
 
+// The same game played again and again in one simulator: nothing the game or
+// the simulator keeps may grow with the games played (the sound calls once did).
+int whole_games(long games) {
+    NullBuffer nothing;
+    std::ostream trace(&nothing);
+    const auto script = bench::whole_game_script();
+    driver::Simulator simulator;
+    simulator.launch(trace);
+    int number = 0;
+    for (long game = 1; game <= games; ++game) {
+        for (const std::string& line : script) simulator.execute(line, ++number);
+        if (game == 1 || game == games) {
+            std::printf("{\"games\":%ld,\"heap_bytes\":%zu,\"rss_kib\":%ld}\n", game,
+                        mallinfo2().uordblks, status_kib("VmRSS:"));
+        }
+    }
+    simulator.shutdown();
+    return 0;
+}
+
 // What the engine holds after `changes` scene changes.
 void report(long changes) {
     Director& d = Director::instance();
@@ -84,11 +109,6 @@ int scene_changes() {
             run("wait 0.5");
             run("key back");
             run("wait 2");
-            // The simulator's recording sound backend keeps every call it is
-            // given, which a device does not: emptied, so only the game counts.
-            if (auto* audio = dynamic_cast<engine::RecordingAudio*>(&engine::Audio::backend())) {
-                audio->calls.clear();
-            }
             if (changes != before + 2) {
                 std::fprintf(stderr, "game_memory: the title and the patient list stopped changing\n");
                 return 1;
@@ -110,6 +130,7 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "whole-game") return whole_game();
     if (mode == "scene-changes") return scene_changes();
-    std::fprintf(stderr, "usage: game_memory whole-game|scene-changes\n");
+    if (mode == "whole-games" && argc > 2) return whole_games(std::max(1L, std::atol(argv[2])));
+    std::fprintf(stderr, "usage: game_memory whole-game|whole-games N|scene-changes\n");
     return 2;
 }

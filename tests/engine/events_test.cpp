@@ -1,8 +1,10 @@
 // Touch and key events: claiming, pausing a screen's listeners, switching
 // dispatch off, and listeners that live and die with their node.
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/gl_view.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -252,6 +254,64 @@ TEST_F(EventsTest, ADeepChildsListenerHearsWhileItsSceneRuns) {
     holder->add_child(inner.get());
     down();
     EXPECT_EQ(log, Log{"inner down"});
+}
+
+}  // namespace
+
+namespace {
+
+// Where the director puts touches that come from outside at any position.
+class TouchRange : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        auto view = engine::GLView::create("test", {768, 1024});
+        view->set_design_resolution_size(768, 1024, engine::ResolutionPolicy::fixed_height);
+        director().set_view(view);
+        scene = engine::Scene::create();
+        director().run_with_scene(scene);
+        auto layer = engine_test::TestLayer::create();
+        scene->add_child(layer.get());
+        auto listener = engine::TouchListener::create();
+        listener->on_touch_began = [this](const engine::Touch& t) {
+            seen.push_back(t.location);
+            return true;
+        };
+        listener->on_touch_ended = [this](const engine::Touch& t) { seen.push_back(t.location); };
+        director().dispatcher().add_listener(listener, layer.get());
+    }
+    engine::RefPtr<engine::Scene> scene;
+    std::vector<Vec2> seen;
+};
+
+TEST_F(TouchRange, KeepsTouchesWithinOneScreenBeyondEachEdge) {
+    struct Case {
+        Vec2 view;
+        Vec2 gl;
+    };
+    const Case cases[] = {
+        {{100, 24}, {100, 1000}},                // on the screen: unchanged
+        {{-300, 1500}, {-300, -476}},            // off the screen, within range: unchanged
+        {{1e10f, -1e10f}, {1536, 2048}},         // far right and above
+        {{-3.4e38f, 3.4e38f}, {-768, -1024}},    // near the float's end, left and below
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        director().handle_touch(TouchPhase::began, 0, c.view);
+        director().handle_touch(TouchPhase::ended, 0, c.view);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0], c.gl) << c.view.x << "," << c.view.y;
+    }
+}
+
+TEST_F(TouchRange, DropsTouchesThatAreNotANumber) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (Vec2 p : {Vec2{nan, 10}, Vec2{10, nan}, Vec2{inf, 10}, Vec2{10, -inf}}) {
+        director().handle_touch(TouchPhase::began, 0, p);
+    }
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(log_lines.size(), 4u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/gl_view.h"
 #include "engine/particle_system.h"
 #include "engine/plist.h"
 #include "engine_fixture.h"
@@ -258,13 +259,40 @@ TEST_F(ParticlesTest, ABrokenFileGivesAnIdleEffectAReportAndItsLine) {
     EXPECT_TRUE(has_line);
 }
 
+TEST_F(ParticlesTest, DrawsNoMoreThanItsBudgetAndNoParticleLargerThanTheScreen) {
+    auto view = engine::GLView::create("test", {768, 1024});
+    view->set_design_resolution_size(768, 1024, engine::ResolutionPolicy::fixed_height);
+    director().set_view(view);
+    const double screen = 768.0 * 1024;
+    // As many particles as the emitter keeps, each as large as the load clamp lets it be.
+    ParticleConfig huge = steady(5000, 2);
+    huge.start_size = huge.finish_size = 1e6;
+    auto effect = ParticleSystem::create(huge);
+    // Stars of an ordinary burst all fit and are all drawn.
+    auto stars = ParticleSystem::create(steady(60, 1));
+    for (int f = 0; f < 180; ++f) {
+        frames(1);
+        ASSERT_LE(effect->drawn_area(), ParticleSystem::kDrawnScreens * screen);
+        ASSERT_LE(effect->drawn_count(), effect->particle_count());
+        for (int i = 0; i < effect->particle_count(); ++i) {
+            ASSERT_LE(effect->particles()[i].size, 1024);
+        }
+        ASSERT_EQ(stars->drawn_count(), stars->particle_count());
+    }
+    EXPECT_GT(effect->particle_count(), 1000);
+    EXPECT_GE(effect->drawn_count(), 1);
+}
+
 TEST_F(ParticlesTest, AnEffectStopsWithItsNode) {
     {
         auto effect = ParticleSystem::create(steady(100, 1));
         frames(10);
+        EXPECT_EQ(director().footprint().particle_systems, 1u);
+        EXPECT_GT(effect->particle_count(), 0);
     }
-    frames(10);  // nothing is left to step
-    SUCCEED();
+    // Released, the effect is no longer the director's to step.
+    EXPECT_EQ(director().footprint().particle_systems, 0u);
+    frames(10);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // The web front end's C interface, called in any order with any arguments the
 // page could pass, read from the input one call at a time: calls before the
 // start or after the stop do nothing, and the game takes any sequence of the
-// rest without a fault. Each draw list holds whole records of the kinds the
-// page draws. Every input is a fresh game.
+// rest without a fault, drawing onto no canvas. Every input is a fresh game.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +22,12 @@ void surgery_key(int code, int pressed);
 void surgery_background();
 void surgery_foreground();
 int surgery_command(const char* line);
-const float* surgery_draw_list();
-int surgery_draw_list_length();
-const char* surgery_name(int index);
-const unsigned char* surgery_held_image(const char* name);
+void surgery_first_screen(const char* screen);
+void surgery_draw();
+int surgery_drawn(int what);
+float surgery_drawn_fade();
+const unsigned char* surgery_read_pixels();
+void surgery_context_restored();
 }
 
 namespace {
@@ -76,33 +77,14 @@ std::int64_t frames_of(const std::string& line) {
     return 0;
 }
 
-// Walks the draw list's records by their kinds (web/draw_list.h) to its end.
-void check_draw_list() {
-    const float* list = surgery_draw_list();
-    const int length = surgery_draw_list_length();
-    check(length >= 0, "a draw list of negative length");
-    for (int i = 0; i < length;) {
-        const float kind = list[i];
-        check(kind == 1 || kind == 2 || kind == 3 || kind == 4, "an unknown draw-list record");
-        if (kind == 1) {
-            check(i + 11 <= length, "a sprite record cut short");
-            check(list[i + 1] >= 0, "a sprite without an image name");
-            i += 11;
-        } else if (kind == 2) {
-            check(i + 16 <= length, "a label record cut short");
-            i += 16;
-        } else if (kind == 3) {
-            check(i + 4 <= length, "a particle record cut short");
-            const float count = list[i + 3];
-            check(count >= 0 && i + 4 + count * 10 <= length, "particles beyond the list");
-            i += 4 + static_cast<int>(count) * 10;
-        } else {
-            check(i + 2 <= length, "a fade record cut short");
-            i += 2;
-        }
-    }
-    check(surgery_name(-1)[0] == '\0' && surgery_name(1 << 30)[0] == '\0',
-          "a name behind an index that is not there");
+// Draws (onto no canvas here) and checks what the last picture is said to hold.
+void check_drawn() {
+    surgery_draw();
+    for (int what = 0; what < 3; ++what) check(surgery_drawn(what) >= 0, "a negative count drawn");
+    check(surgery_drawn(3) == 0, "records skipped with no canvas to draw on");
+    const float fade = surgery_drawn_fade();
+    check(fade >= 0 && fade <= 1, "a fade beyond black or clear");
+    check(surgery_read_pixels() == nullptr, "pixels read back with no canvas");
 }
 
 }  // namespace
@@ -126,11 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (frames_left-- > 0) surgery_frame();
                 break;
             case 2: {
-                // Phases the page never sends are ignored; points stay finite
-                // within a few screens of the view.
+                // Phases the page never sends are ignored; a point may be
+                // anywhere, huge, infinite or not a number: the engine keeps
+                // it near the screen or drops it.
                 const int phase = static_cast<int>(in.byte() % 6) - 1, id = in.byte() % 4;
-                const float x = static_cast<float>(in.int16()) / 8,
-                            y = static_cast<float>(in.int16()) / 8;
+                const float odd[] = {NAN, INFINITY, -INFINITY, 1e37f, -1e10f, 3.4e38f};
+                const std::uint8_t kind = in.byte();
+                float x = static_cast<float>(in.int16()) / 8,
+                      y = static_cast<float>(in.int16()) / 8;
+                if (kind % 4 == 0) x = odd[kind / 4 % 6];
+                if (kind % 4 == 1) y = odd[kind / 4 % 6];
                 surgery_touch(phase, id, x, y);
                 break;
             }
@@ -153,17 +140,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 7:
-                check_draw_list();
+                check_drawn();
                 break;
-            case 8: {
-                check(surgery_name(in.int16()) != nullptr, "a name index gives no string");
-                // Only images held in memory have pixels; a file's name has none.
-                const std::string name = in.line();
-                check(surgery_held_image(name.c_str()) == nullptr,
-                      "a name that is no held image has pixels");
-                check(surgery_held_image(nullptr) == nullptr, "no name has pixels");
+            case 8:
+                // Only before the start does it choose the first screen; any name.
+                surgery_first_screen(in.line().c_str());
+                surgery_first_screen(nullptr);
+                surgery_context_restored();
                 break;
-            }
             default:
                 surgery_stop();
                 started = false;

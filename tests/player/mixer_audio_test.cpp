@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/assets.h"
+#include "engine/file_source.h"
 
 namespace {
 
@@ -114,6 +118,38 @@ TEST_F(MixerAudioTest, MoreEffectsThanChannelsAllPlay) {
     std::set<unsigned> ids;
     for (int i = 0; i < 40; ++i) ids.insert(audio.play_effect("Button.mp3", true, 1, 0, 1));
     for (unsigned id : ids) EXPECT_TRUE(audio.is_playing(id)) << id;
+}
+
+// Sounds come from wherever the game's files come from, not only a folder.
+class RenamingSource : public engine::FileSource {
+public:
+    std::optional<std::vector<unsigned char>> read(std::string_view name,
+                                                   Failure& why) const override {
+        asked.emplace_back(name);
+        if (name != "packed/click.mp3" && name != "packed/tune.mp3") {
+            why = Failure::not_found;
+            return std::nullopt;
+        }
+        return folder.read(name == "packed/click.mp3" ? "Button.mp3" : "bg 02.mp3", why);
+    }
+    engine::FolderFileSource folder{ASSET_DIR};
+    mutable std::vector<std::string> asked;
+};
+
+TEST_F(MixerAudioTest, SoundsAndMusicAreReadThroughTheInstalledSource) {
+    auto source = std::make_shared<RenamingSource>();
+    engine::Assets::set_source(source);
+    player::MixerAudio audio;
+    ASSERT_TRUE(audio.is_open());
+    audio.play_music("packed/tune.mp3", true);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    const unsigned click = audio.play_effect("packed/click.mp3", true, 1, 0, 1);
+    EXPECT_TRUE(audio.is_playing(click));
+    // The folder's own name is not the source's.
+    EXPECT_FALSE(audio.is_playing(audio.play_effect("Button.mp3", true, 1, 0, 1)));
+    EXPECT_EQ(source->asked,
+              (std::vector<std::string>{"packed/tune.mp3", "packed/click.mp3", "Button.mp3"}));
+    audio.stop_effect(click);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ TEST(PlayerOptionsTest, TheGameSeesAPhoneUnlessToldOtherwise) {
         int width, height;
     };
     const Case cases[] = {
-        {{}, 1080, 1920},
+        {{}, 1536, 2048},
         {{"--device", "phone"}, 1080, 1920},
         {{"--device=tablet"}, 1536, 2048},
         {{"--screen", "576x1024"}, 576, 1024},

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -125,10 +126,15 @@ PlayerRun run_player(const std::string& name, const std::string& screen, const s
     fs::remove_all(run.dir);
     fs::create_directories(run.dir);
     std::ofstream(run.dir / "run.sim") << script;
-    const std::string command = "cd '" + run.dir.string() +
-                                "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
-                                "SDL_RENDER_DRIVER=software SDL_VIDEO_GL_DRIVER=/none "
-                                "SDL_VIDEO_EGL_DRIVER=/none '" SURGERY_PLAYER "' --screen " +
+    // Under the sanitizers the GL driver's own allocations show as leaks once
+    // SDL has unloaded it at exit, with no module left to tell them by: the
+    // player's leaks are left to the tests that run the game without GL.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string sanitizer =
+        asan ? "ASAN_OPTIONS='" + std::string(asan) + ":detect_leaks=0' " : std::string();
+    const std::string command = "cd '" + run.dir.string() + "' && " + sanitizer +
+                                "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" SURGERY_PLAYER
+                                "' --screen " +
                                 screen + " --fast " + extra + " --script run.sim 2>stderr.txt";
     FILE* out = popen(command.c_str(), "r");
     if (!out) return run;

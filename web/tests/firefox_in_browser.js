@@ -175,4 +175,8 @@ test('the play button leads to the patient list, and patient 1 into the examinat
   await shot('3-examination');
   const state = await evaluate("window.surgery.command('state')[0]");
   assert.equal(state.screen, 'Level_Screen_1');
+  // Firefox drew it with WebGL: sprites, none of the draw list skipped.
+  const drawn = await evaluate('window.surgery.drawn()');
+  assert.ok(drawn.sprites > 0, `sprites drawn: ${JSON.stringify(drawn)}`);
+  assert.equal(drawn.skipped, 0);
 });

@@ -3,7 +3,8 @@
 // simulator's end-to-end scripts make (tests/scenarios/endtoend/*.scn), given
 // to the page as real pointer input while the game clock runs frame by frame
 // as the script says. Every event the scripts expect must show in the page's
-// trace in order; every screen is photographed; the console stays clean.
+// trace in order; every screen is photographed; every frame drew its whole
+// draw list with no WebGL error; the console stays clean.
 //
 //   node web/tests/four_patients_in_browser.js
 //
@@ -88,6 +89,17 @@ async function shotOf(screen) {
 }
 shotOf.count = 0;
 
+// The frame just drawn drew its whole draw list, and WebGL reports no error.
+async function checkFrame(after) {
+  const seen = await page.evaluate(() => {
+    const canvas = document.getElementById('game');
+    const gl = canvas.getContext('webgl') || canvas.getContext('webgl2');
+    return { skipped: window.surgery.drawn().skipped, error: gl ? gl.getError() : -1 };
+  });
+  if (seen.skipped !== 0 || seen.error !== 0) frameFaults.push(`after '${after}': ${JSON.stringify(seen)}`);
+}
+const frameFaults = [];
+
 // Runs one command as the page's input; returns nothing, the trace tells.
 async function run(words) {
   const [op, ...a] = words;
@@ -121,10 +133,9 @@ async function run(words) {
       break;
     }
     case 'wait':
-      await page.evaluate((n) => window.surgery.step(n), Math.round(Number(a[0]) * 60));
-      break;
     case 'frames':
-      await page.evaluate((n) => window.surgery.step(n), Number(a[0]));
+      await page.evaluate((n) => window.surgery.step(n), op === 'wait' ? Math.round(Number(a[0]) * 60) : Number(a[0]));
+      await checkFrame(words.join(' '));
       break;
     case 'key':
       assert.equal(a[0], 'back', 'only the back key is played here');
@@ -168,6 +179,9 @@ before(async () => {
   page = await browser.newPage({ viewport: VIEWPORT, deviceScaleFactor: 1 });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => {
+    // Chromium's notes on its own GL driver's speed (a screenshot reads the
+    // canvas back) say nothing about the page.
+    if (/GL Driver Message \(OpenGL, Performance/.test(m.text())) return;
     if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`);
   });
   page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
@@ -210,4 +224,8 @@ for (const n of [1, 2, 3, 4]) {
 
 test('no console errors or warnings, no failed requests, all the way through', () => {
   assert.deepEqual(problems, []);
+});
+
+test('every frame drew its whole draw list, and WebGL never reported an error', () => {
+  assert.deepEqual(frameFaults, []);
 });

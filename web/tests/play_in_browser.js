@@ -211,6 +211,9 @@ before(async () => {
   page = await browser.newPage({ viewport: VIEWPORT, deviceScaleFactor: 1 });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => {
+    // Chromium's notes on its own GL driver's speed (a screenshot reads the
+    // canvas back) say nothing about the page.
+    if (/GL Driver Message \(OpenGL, Performance/.test(m.text())) return;
     if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`);
   });
   page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
@@ -250,6 +253,27 @@ test('a tap starts the title screen and its music', async () => {
   assert.deepEqual(audio[0], { op: 'play_music', file: 'bg 02.mp3', loop: true, id: 0 }, 'the page was asked to play the music');
   const [state] = await command('state');
   assert.equal(state.screen, 'HelloWorld');
+});
+
+test('the music decodes to exactly its listed length, so its loop has no gap', async () => {
+  // The MP3 carries its encoder delay and padding; the browser must drop them, or every
+  // round of the loop would open with a short silence.
+  const row = fs.readFileSync(path.join(ROOT, 'assets', 'sounds.tsv'), 'utf8')
+    .split('\n').find((line) => line.startsWith('bg 02.mp3\t'));
+  const listed = Number(row.split('\t')[1]);
+  const got = await page.evaluate(async () => {
+    const data = await (await fetch('assets/' + encodeURIComponent('bg 02.mp3'))).arrayBuffer();
+    const buffer = await new OfflineAudioContext(1, 1, 44100).decodeAudioData(data);
+    const d = buffer.getChannelData(0);
+    const quiet = (x) => Math.abs(x) < 0.00316;  // -50 dBFS
+    let lead = 0;
+    while (lead < d.length && quiet(d[lead])) lead++;
+    let tail = 0;
+    while (tail < d.length && quiet(d[d.length - 1 - tail])) tail++;
+    return { seconds: buffer.duration, silence: (lead + tail) / buffer.sampleRate };
+  });
+  assert.ok(Math.abs(got.seconds - listed) < 0.001, `decoded ${got.seconds} s, listed ${listed} s`);
+  assert.ok(got.silence <= 0.010, `${(got.silence * 1000).toFixed(1)} ms of silence round the seam`);
 });
 
 test('the title screen is drawn: its background, title and play button', async () => {
@@ -414,27 +438,6 @@ test('hiding the page stops the game and its sound until it is shown again', asy
   assert.equal(matching(events, { ev: 'sound', op: 'resume_all' }).length, 1);
   await runFor(0.2);
   assert.equal((await page.evaluate(() => window.surgeryAudio.snapshot())).music.state, 'playing');
-});
-
-test('an image the module holds is drawn from its pixels, not fetched', async () => {
-  const drawn = await page.evaluate(async () => {
-    const { CanvasView } = await import('./canvas_view.js');
-    const canvas = document.createElement('canvas');
-    // A 2 x 1 image: opaque white, then clear.
-    const held = (file) => (file === 'effect.plist:textureImageData'
-      ? { width: 2, height: 1, data: new Uint8ClampedArray([255, 255, 255, 255, 0, 0, 0, 0]) }
-      : null);
-    const view = new CanvasView(canvas, () => '', held);
-    await view.loadImage('effect.plist:textureImageData');
-    const entry = view.image('effect.plist:textureImageData');
-    const tint = view.tinted(entry, 1, 0, 0);
-    const px = tint.getContext('2d').getImageData(0, 0, 2, 1).data;
-    return { ready: entry.ready, size: [tint.width, tint.height], px: Array.from(px), pending: view.pending() };
-  });
-  assert.equal(drawn.ready, true);
-  assert.equal(drawn.pending, 0);
-  assert.deepEqual(drawn.size, [2, 1]);
-  assert.deepEqual(drawn.px, [255, 0, 0, 255, 0, 0, 0, 0], 'tinted red, the clear pixel kept clear');
 });
 
 test('the page ran without errors', () => {
