@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "checked_vm.h"
 #include "egl_surface.h"
 
 #ifndef TEST_JAR
@@ -36,45 +37,12 @@ using Lines = std::vector<std::string>;
 constexpr int kWidth = 384;
 constexpr int kHeight = 512;
 
-// Everything the VM prints (its checked-JNI warnings above all).
+// The test's one VM, run with checked JNI; what it prints fails the test.
 std::string& vm_output() {
-    static std::string output;
-    return output;
+    return checked_vm::output();
 }
-
-jint JNICALL capture_vm_output(FILE*, const char* format, va_list args) {
-    char buffer[1024];
-    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
-    if (length > 0) vm_output() += buffer;
-    return length;
-}
-
 JNIEnv* start_vm() {
-    static JNIEnv* env = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static std::string class_path = std::string("-Djava.class.path=") + TEST_JAR;
-        static std::string options_text[] = {"-Xcheck:jni", "-Xmx64m", "-XX:+UseSerialGC",
-                                             "-XX:-UsePerfData", "-Xrs"};
-        std::vector<JavaVMOption> options;
-        options.push_back({class_path.data(), nullptr});
-        for (std::string& text : options_text) options.push_back({text.data(), nullptr});
-        static char hook_name[] = "vfprintf";
-        options.push_back({hook_name, reinterpret_cast<void*>(&capture_vm_output)});
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_10;
-        args.nOptions = static_cast<jint>(options.size());
-        args.options = options.data();
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* vm = nullptr;
-        void* created = nullptr;
-        if (JNI_CreateJavaVM(&vm, &created, &args) != JNI_OK) {
-            std::fprintf(stderr, "cannot start the Java VM with %s\n", class_path.c_str());
-            std::abort();
-        }
-        env = static_cast<JNIEnv*>(created);
-    });
-    return env;
+    return checked_vm::start(TEST_JAR, "-Xmx64m");
 }
 
 Lines split_lines(const std::string& text) {

@@ -13,6 +13,7 @@
 
 #include "app/host_activity.h"
 #include "bridge_host.h"
+#include "checked_vm.h"
 #include "engine/jni_helper.h"
 
 #ifndef HOST_JAR
@@ -24,53 +25,17 @@
 
 namespace {
 
-// Everything the VM prints (its -Xcheck:jni warnings above all), as lines.
+// The test's one VM, run with checked JNI; what it prints fails the test.
 std::string& vm_output() {
-    static std::string output;
-    return output;
+    return checked_vm::output();
 }
-
-jint JNICALL capture_vm_output(FILE*, const char* format, va_list args) {
-    char buffer[1024];
-    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
-    if (length > 0) vm_output() += buffer;
-    return length;
-}
-
 JNIEnv* start_vm() {
-    static JNIEnv* env = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static std::string class_path = std::string("-Djava.class.path=") + HOST_JAR;
-        static std::string options_text[] = {
-            // Checked JNI: misuse by the bridge (a call with an exception
-            // pending, a result left unchecked) shows up as VM output.
-            "-Xcheck:jni", "-Xmx32m", "-XX:+UseSerialGC", "-XX:-UsePerfData", "-Xrs"};
-        std::vector<JavaVMOption> options;
-        options.push_back({class_path.data(), nullptr});
-        for (std::string& text : options_text) options.push_back({text.data(), nullptr});
-        static char hook_name[] = "vfprintf";
-        options.push_back({hook_name, reinterpret_cast<void*>(&capture_vm_output)});
-
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_10;
-        args.nOptions = static_cast<jint>(options.size());
-        args.options = options.data();
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* vm = nullptr;
-        void* created = nullptr;
-        if (JNI_CreateJavaVM(&vm, &created, &args) != JNI_OK) {
-            std::fprintf(stderr, "cannot start the Java VM with %s\n", class_path.c_str());
-            std::abort();
-        }
-        env = static_cast<JNIEnv*>(created);
-    });
-    return env;
+    return checked_vm::start(HOST_JAR, "-Xmx32m");
 }
 
 // The Java test host, driven and read back through its own static methods.
 class JvmHost : public BridgeHost {
-  public:
+public:
     explicit JvmHost(bool records_calls) : env_(start_vm()), records_calls_(records_calls) {
         jclass local = env_->FindClass(host_activity_class_path);
         expect_no_exception("FindClass");
@@ -118,7 +83,7 @@ class JvmHost : public BridgeHost {
 
     std::vector<std::string> complaints() override { return split(vm_output(), '\n'); }
 
-  private:
+private:
     static std::vector<std::string> split(const std::string& text, char separator = ',') {
         std::vector<std::string> parts;
         size_t start = 0;

@@ -16,6 +16,7 @@ const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { startServer } = require('./browser_common');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const DIST = path.resolve(process.env.SURGERY_WEB_DIST || path.join(ROOT, 'build-web', 'dist'));
@@ -29,15 +30,6 @@ let socket = null;
 let context = null;
 let nextId = 1;
 const waiting = new Map();
-
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(ROOT, 'tools', 'serve-web'), '--port', '0', '--root', DIST],
-      { stdio: ['ignore', 'pipe', 'inherit'] });
-    child.once('error', reject);
-    child.stdout.once('data', (d) => resolve({ child, url: String(d).trim().split('\n')[0] }));
-  });
-}
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -117,7 +109,7 @@ async function connect(port) {
 before(async () => {
   assert.ok(fs.existsSync(path.join(DIST, 'index.html')), `a built page in ${DIST}`);
   fs.mkdirSync(SHOTS, { recursive: true });
-  server = await startServer();
+  server = await startServer(DIST);
   profile = fs.mkdtempSync(path.join(os.tmpdir(), 'surgery-firefox-'));
   fs.writeFileSync(path.join(profile, 'user.js'), [
     'user_pref("webgl.force-enabled", true);',

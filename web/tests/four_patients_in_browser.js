@@ -14,10 +14,10 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
+const { findChromium, startServer } = require('./browser_common');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const DIST = path.resolve(process.env.SURGERY_WEB_DIST || path.join(ROOT, 'build-web', 'dist'));
@@ -30,29 +30,6 @@ let server = null;
 let browser = null;
 let page = null;
 const problems = [];
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const file = path.join(dir, name);
-      try {
-        fs.accessSync(file, fs.constants.X_OK);
-        return file;
-      } catch (e) { /* not here */ }
-    }
-  }
-  throw new Error('no chromium on the PATH');
-}
-
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(ROOT, 'tools', 'serve-web'), '--port', '0', '--root', DIST],
-      { stdio: ['ignore', 'pipe', 'inherit'] });
-    child.once('error', reject);
-    child.once('exit', (code) => reject(new Error(`serve-web exited with ${code}`)));
-    child.stdout.once('data', (d) => resolve({ child, url: String(d).trim().split('\n')[0] }));
-  });
-}
 
 // An event has every field the script expects of it, inside objects too.
 function fits(event, expected) {
@@ -174,7 +151,7 @@ async function play(file) {
 before(async () => {
   assert.ok(fs.existsSync(path.join(DIST, 'index.html')), `a built page in ${DIST}`);
   fs.mkdirSync(SHOTS, { recursive: true });
-  server = await startServer();
+  server = await startServer(DIST);
   browser = await chromium.launch({ executablePath: findChromium(), headless: true });
   page = await browser.newPage({ viewport: VIEWPORT, deviceScaleFactor: 1 });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));

@@ -12,10 +12,10 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
+const { findChromium, startServer } = require('./browser_common');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const DIST = path.resolve(process.env.SURGERY_WEB_DIST || path.join(ROOT, 'build-web', 'dist'));
@@ -24,29 +24,6 @@ const WAIT_MS = 60000;
 
 let server = null;
 let browser = null;
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const file = path.join(dir, name);
-      try {
-        fs.accessSync(file, fs.constants.X_OK);
-        return file;
-      } catch (e) { /* not here */ }
-    }
-  }
-  throw new Error('no chromium on the PATH');
-}
-
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(ROOT, 'tools', 'serve-web'), '--port', '0', '--root', DIST],
-      { stdio: ['ignore', 'pipe', 'inherit'] });
-    child.once('error', reject);
-    child.once('exit', (code) => reject(new Error(`serve-web exited with ${code}`)));
-    child.stdout.once('data', (d) => resolve({ child, url: String(d).trim().split('\n')[0] }));
-  });
-}
 
 // Where one asset sits inside the packed data file, from the module's own table.
 function packedRange(file) {
@@ -88,7 +65,7 @@ const ready = (page) => page.waitForFunction(() => window.surgery && window.surg
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(DIST, 'index.html')), `a built page in ${DIST}`);
-  server = await startServer();
+  server = await startServer(DIST);
   browser = await chromium.launch({ executablePath: findChromium(), headless: true });
 });
 
@@ -256,12 +233,7 @@ function copyOfDist() {
 
 test('a new build served replaces the offline copy', async () => {
   const dir = copyOfDist();
-  const own = await new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(ROOT, 'tools', 'serve-web'), '--port', '0', '--root', dir],
-      { stdio: ['ignore', 'pipe', 'inherit'] });
-    child.once('error', reject);
-    child.stdout.once('data', (d) => resolve({ child, url: String(d).trim().split('\n')[0] }));
-  });
+  const own = await startServer(dir);
   const { context, page } = await freshPage();
   try {
     await page.goto(`${own.url}?fullscreen=0`);

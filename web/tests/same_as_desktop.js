@@ -14,10 +14,11 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawn, execFileSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
+const { findChromium, startServer } = require('./browser_common');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const DIST = path.resolve(process.env.SURGERY_WEB_DIST || path.join(ROOT, 'build-web', 'dist'));
@@ -53,29 +54,6 @@ const THERMOMETER = {
 let server = null;
 let browser = null;
 let page = null;
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const file = path.join(dir, name);
-      try {
-        fs.accessSync(file, fs.constants.X_OK);
-        return file;
-      } catch (e) { /* not here */ }
-    }
-  }
-  throw new Error('no chromium on the PATH');
-}
-
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(ROOT, 'tools', 'serve-web'), '--port', '0', '--root', DIST],
-      { stdio: ['ignore', 'pipe', 'inherit'] });
-    child.once('error', reject);
-    child.once('exit', (code) => reject(new Error(`serve-web exited with ${code}`)));
-    child.stdout.once('data', (d) => resolve({ child, url: String(d).trim().split('\n')[0] }));
-  });
-}
 
 // The desktop player's shots of a run's frames, offscreen.
 function desktopShots(run) {
@@ -166,7 +144,7 @@ function mean(rgba) {
 
 before(async () => {
   assert.ok(PLAYER && fs.existsSync(PLAYER), 'SURGERY_PLAYER names the desktop player');
-  server = await startServer();
+  server = await startServer(DIST);
   browser = await chromium.launch({ executablePath: findChromium(), headless: true });
 });
 
