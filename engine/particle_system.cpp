@@ -16,15 +16,23 @@ namespace engine {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-float radians(double degrees) { return static_cast<float>(degrees * kPi / 180.0); }
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float radians(double degrees) {
+    return static_cast<float>(degrees * kPi / 180.0);
+}
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 // Blend factors the renderer understands; anything else falls back to normal blending.
-bool known_blend(int f) { return f == 0 || f == 1 || (f >= 768 && f <= 776); }
+bool known_blend(int f) {
+    return f == 0 || f == 1 || (f >= 768 && f <= 776);
+}
 
 // A file's number as an int. Clamped first: casting a double beyond int's range
 // is undefined, and files do hold values like 1e300.
-int to_int(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
+int to_int(double v) {
+    return static_cast<int>(std::clamp(v, -1e9, 1e9));
+}
 
 }  // namespace
 
@@ -95,47 +103,6 @@ ParticleConfig ParticleConfig::from_dict(const plist::Dict& d) {
 
 namespace {
 
-// The value of a base64 digit; -1 for any other character.
-int base64_digit(char ch) {
-    if (ch >= 'A' && ch <= 'Z') return ch - 'A';
-    if (ch >= 'a' && ch <= 'z') return ch - 'a' + 26;
-    if (ch >= '0' && ch <= '9') return ch - '0' + 52;
-    if (ch == '+') return 62;
-    if (ch == '/') return 63;
-    return -1;
-}
-
-// Base64 text as bytes, whitespace skipped; nothing when it holds anything
-// else, or padding anywhere but at the end.
-std::optional<std::vector<unsigned char>> from_base64(std::string_view text) {
-    std::vector<unsigned char> out;
-    out.reserve(text.size() / 4 * 3);
-    unsigned buffer = 0;
-    int bits = 0, digits = 0, padding = 0;
-    for (char ch : text) {
-        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') continue;
-        if (ch == '=') {
-            ++padding;
-            continue;
-        }
-        const int value = base64_digit(ch);
-        if (value < 0) return std::nullopt;
-        if (padding > 0) return std::nullopt;
-        buffer = (buffer << 6) | static_cast<unsigned>(value);
-        bits += 6;
-        ++digits;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<unsigned char>((buffer >> bits) & 0xFF));
-        }
-    }
-    // A lone digit at the end is half a byte, and padding must make whole quads.
-    if (digits % 4 == 1 || padding > 2 || (padding > 0 && (digits + padding) % 4 != 0)) {
-        return std::nullopt;
-    }
-    return out;
-}
-
 // Bytes of gzip or zlib data inflated whole (zlib tells the two apart by their
 // header); nothing when they are damaged or cut short, or would inflate past
 // what any asset may be.
@@ -172,7 +139,7 @@ std::optional<std::vector<unsigned char>> embedded_image(const plist::Dict& dict
     if (it == dict.end()) return std::vector<unsigned char>{};
     std::vector<unsigned char> bytes;
     if (const auto* text = std::get_if<std::string>(&it->second.v)) {
-        auto decoded = from_base64(*text);
+        auto decoded = plist::decode_base64_strict(*text);
         if (!decoded) return std::nullopt;
         bytes = std::move(*decoded);
     } else if (const auto* data = std::get_if<plist::Data>(&it->second.v)) {
@@ -312,8 +279,8 @@ void ParticleSystem::spawn() {
         p.radius_speed = p.total > 0 ? (end_radius - p.radius) / p.total : 0;
     }
     p.size0 = std::max(0.0f, var(c.start_size, c.start_size_variance));
-    p.size1 = c.finish_size == -1 ? p.size0
-                                  : std::max(0.0f, var(c.finish_size, c.finish_size_variance));
+    p.size1 =
+        c.finish_size == -1 ? p.size0 : std::max(0.0f, var(c.finish_size, c.finish_size_variance));
     p.size = p.size0;
     for (int i = 0; i < 4; ++i) {
         p.color0[i] = clamp01(var(c.start_color[i], c.start_color_variance[i]));
@@ -371,7 +338,8 @@ void ParticleSystem::update(float dt) {
         }
         const float k = p.total > 0 ? p.remaining / p.total : 0;
         p.size = std::clamp(p.size1 + (p.size0 - p.size1) * k, 0.0f, max_size);
-        for (int ch = 0; ch < 4; ++ch) p.color[ch] = p.color1[ch] + (p.color0[ch] - p.color1[ch]) * k;
+        for (int ch = 0; ch < 4; ++ch)
+            p.color[ch] = p.color1[ch] + (p.color0[ch] - p.color1[ch]) * k;
         p.rotation = p.rotation1 + (p.rotation0 - p.rotation1) * k;
         ++i;
     }
@@ -385,8 +353,8 @@ void ParticleSystem::count_drawn(Size screen) {
     // effect may paint at most two screens' area a frame: room for one
     // particle as large as the screen allows and then some. Particles past that
     // are simulated but not drawn: the oldest stay, as the eye expects.
-    const double area = screen.width > 0 ? double(screen.width) * screen.height
-                                         : double(kDesignSide) * kDesignSide;
+    const double area =
+        screen.width > 0 ? double(screen.width) * screen.height : double(kDesignSide) * kDesignSide;
     const double scale = double(scale_x()) * scale_y();
     const double budget = kDrawnScreens * area;
     drawn_ = 0;

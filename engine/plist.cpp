@@ -1,11 +1,10 @@
 #include "engine/plist.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <pugixml.hpp>
 
 namespace engine::plist {
 namespace {
@@ -36,18 +35,25 @@ std::optional<std::int64_t> parse_int(std::string_view s) {
     return i;
 }
 
+// The value of a base64 digit; -1 for any other character.
+int base64_digit(char ch) {
+    if (ch >= 'A' && ch <= 'Z') return ch - 'A';
+    if (ch >= 'a' && ch <= 'z') return ch - 'a' + 26;
+    if (ch >= '0' && ch <= '9') return ch - '0' + 52;
+    if (ch == '+') return 62;
+    if (ch == '/') return 63;
+    return -1;
+}
+
+// Lenient, as a property-list <data> element is read: anything that is no
+// digit (whitespace, padding, stray characters) is skipped.
 Data decode_base64(std::string_view text) {
     Data out;
     unsigned buffer = 0;
     int bits = 0;
     for (char ch : text) {
-        int value;
-        if (ch >= 'A' && ch <= 'Z') value = ch - 'A';
-        else if (ch >= 'a' && ch <= 'z') value = ch - 'a' + 26;
-        else if (ch >= '0' && ch <= '9') value = ch - '0' + 52;
-        else if (ch == '+') value = 62;
-        else if (ch == '/') value = 63;
-        else continue;  // whitespace and padding
+        const int value = base64_digit(ch);
+        if (value < 0) continue;
         buffer = (buffer << 6) | static_cast<unsigned>(value);
         bits += 6;
         if (bits >= 8) {
@@ -85,8 +91,10 @@ public:
         } else if (name == "real") {
             if (auto d = parse_double(text)) v.v = *d;
         } else if (name == "integer") {
-            if (auto i = parse_int(text)) v.v = *i;
-            else if (auto d = parse_double(text)) v.v = *d;
+            if (auto i = parse_int(text))
+                v.v = *i;
+            else if (auto d = parse_double(text))
+                v.v = *d;
         } else if (name == "true") {
             v.v = true;
         } else if (name == "false") {
@@ -138,6 +146,37 @@ int line_of(std::string_view bytes, ptrdiff_t offset) {
 }
 
 }  // namespace
+
+// Base64 text as bytes, whitespace skipped; nothing when it holds anything
+// else, or padding anywhere but at the end.
+std::optional<Data> decode_base64_strict(std::string_view text) {
+    Data out;
+    out.reserve(text.size() / 4 * 3);
+    unsigned buffer = 0;
+    int bits = 0, digits = 0, padding = 0;
+    for (char ch : text) {
+        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') continue;
+        if (ch == '=') {
+            ++padding;
+            continue;
+        }
+        const int value = base64_digit(ch);
+        if (value < 0) return std::nullopt;
+        if (padding > 0) return std::nullopt;
+        buffer = (buffer << 6) | static_cast<unsigned>(value);
+        bits += 6;
+        ++digits;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<unsigned char>((buffer >> bits) & 0xFF));
+        }
+    }
+    // A lone digit at the end is half a byte, and padding must make whole quads.
+    if (digits % 4 == 1 || padding > 2 || (padding > 0 && (digits + padding) % 4 != 0)) {
+        return std::nullopt;
+    }
+    return out;
+}
 
 std::optional<double> Value::number() const {
     if (auto* d = std::get_if<double>(&v)) return *d;

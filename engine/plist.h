@@ -44,6 +44,10 @@ struct ParseResult {
 /// Parses a property list whose root is a dictionary.
 ParseResult parse(std::string_view bytes);
 
+/// Base64 text as bytes, whitespace skipped; nothing when it holds any other
+/// character, or padding anywhere but at the end.
+std::optional<Data> decode_base64_strict(std::string_view text);
+
 /// The number under `key`, or `fallback` when it is missing or unreadable.
 double number_or(const Dict& dict, std::string_view key, double fallback = 0);
 /// The text under `key`, or empty.
